@@ -1,0 +1,5 @@
+#include "game/GameTypes.h"
+
+#include "platform/scene/Types.h"
+
+void RegisterGameTypes() { RegisterSceneTypes(); }

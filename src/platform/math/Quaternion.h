@@ -1,0 +1,40 @@
+#pragma once
+#include "Vector3.h"
+
+// A unit quaternion rotation. Euler angles are in degrees and apply as a turn
+// about world Z, then world X, then world Y; read back they lie in [0, 360).
+struct Quaternion {
+    float x = 0, y = 0, z = 0, w = 1;
+    constexpr Quaternion() = default;
+    constexpr Quaternion(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
+
+    static constexpr Quaternion identity() { return {0, 0, 0, 1}; }
+    static Quaternion Euler(float x, float y, float z);
+    static Quaternion Euler(Vector3 e) { return Euler(e.x, e.y, e.z); }
+    static Quaternion AngleAxis(float degrees, Vector3 axis);
+    // Rotation whose forward (+z) is `forward` and whose up is as close to `up` as possible.
+    // A zero forward gives the identity.
+    static Quaternion LookRotation(Vector3 forward, Vector3 up = Vector3::up());
+    // Shortest rotation taking direction `from` onto direction `to`.
+    static Quaternion FromToRotation(Vector3 from, Vector3 to);
+    static Quaternion Slerp(Quaternion a, Quaternion b, float t);
+    static Quaternion SlerpUnclamped(Quaternion a, Quaternion b, float t);
+    static Quaternion Lerp(Quaternion a, Quaternion b, float t);
+    static Quaternion RotateTowards(Quaternion from, Quaternion to, float maxDegrees);
+    static Quaternion Inverse(Quaternion q) { return {-q.x, -q.y, -q.z, q.w}; }
+    static float Dot(Quaternion a, Quaternion b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+    // Angle in degrees between two rotations; 0 when they are closer than the
+    // capped absolute dot product of 0.999999.
+    static float Angle(Quaternion a, Quaternion b);
+
+    Vector3 EulerAngles() const;
+    Quaternion Normalized() const;
+    void ToAngleAxis(float& degrees, Vector3& axis) const;
+
+    Quaternion operator*(Quaternion o) const {
+        return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y + y * o.w + z * o.x - x * o.z,
+                w * o.z + z * o.w + x * o.y - y * o.x, w * o.w - x * o.x - y * o.y - z * o.z};
+    }
+    Vector3 operator*(Vector3 v) const;
+    constexpr bool operator==(const Quaternion&) const = default;
+};

@@ -1,0 +1,112 @@
+#pragma once
+// Base of everything attached to a scene object. The engine calls the hooks
+// in the frame order of the design guide:
+//   OnCreate   once, when the object is first active in the hierarchy
+//   OnEnable   each time the component becomes enabled on an active object
+//   OnStart    once, at the start of the first frame after it was enabled
+//   PhysicsTick / Tick / LateTick   every physics step / frame, while enabled and started
+//   OnDisable  when it stops being enabled or its object goes inactive
+//   OnDestroy  once, when it is destroyed (only if OnCreate ran)
+// Programming errors (calling a hook by hand, touching a dead component)
+// assert; bad content is reported through the log.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/scene/Fields.h"
+#include "platform/scene/Message.h"
+#include "platform/scene/Object.h"
+#include "platform/scene/Routine.h"
+
+class SceneObject;
+class Transform;
+class Collision;
+class Collider;
+class Gui;
+
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override = default;
+
+    SceneObject& Owner() const { return *owner_; }
+    Transform& GetTransform() const;
+    const std::string& Name() const;
+
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    // Enabled and on an object active in the hierarchy.
+    bool IsActiveAndEnabled() const { return enableCalled_; }
+    bool Started() const { return started_; }
+
+    // Lookups on the owner, its children or its ancestors; each includes the
+    // owner itself. Inactive children are skipped unless includeInactive.
+    template <class T> T* GetComponent() const;
+    template <class T> std::vector<T*> GetComponents() const;
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T> T* GetComponentInParent() const;
+    template <class T> std::vector<T*> GetComponentsInParent() const;
+    bool CompareTag(std::string_view tag) const;
+
+    // Named messages (see SceneObject); forwarded to the owner.
+    void SendMessage(std::string_view name, const MessageArg& arg = {}) const;
+    void SendMessageUpwards(std::string_view name, const MessageArg& arg = {}) const;
+
+    // Receives a named message or delayed call. Return true when the name is
+    // one this class handles; chain to the base class otherwise.
+    virtual bool ReceiveMessage(std::string_view name, const MessageArg& arg);
+
+    // Delayed self-calls by operation name, in game time. They end with the component.
+    void Invoke(std::string_view name, float delay);
+    void InvokeRepeating(std::string_view name, float delay, float repeatRate);
+    void CancelInvoke(std::string_view name);
+    void CancelInvoke();
+    bool IsInvoking(std::string_view name) const;
+    bool IsInvoking() const;
+
+    // Timed routines owned by this component. Starting on an inactive object
+    // logs a warning and returns an empty handle.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopAllRoutines();
+
+    // Authored fields, for loading, cloning and inspection.
+    virtual void VisitFields(FieldVisitor&) {}
+
+    // Hooks.
+    virtual void OnCreate() {}
+    virtual void OnStart() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void Tick() {}
+    virtual void PhysicsTick() {}
+    virtual void LateTick() {}
+    virtual void OnGui(Gui&) {}
+    virtual void OnCollisionBegin(const Collision&) {}
+    virtual void OnCollisionStay(const Collision&) {}
+    virtual void OnCollisionEnd(const Collision&) {}
+    virtual void OnTriggerBegin(Collider&) {}
+    virtual void OnTriggerStay(Collider&) {}
+    virtual void OnTriggerEnd(Collider&) {}
+    virtual void OnRootMotion() {}
+    virtual void OnPosePass(int /*layer*/) {}
+
+private:
+    friend class SceneObject;
+    friend class Engine;
+    friend class ObjectCloner;
+    friend class SceneLoader;
+    friend struct SceneBuilder;
+    SceneObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool created_ = false;
+    bool started_ = false;
+    bool enableCalled_ = false;
+    bool destroying_ = false;
+    bool startQueued_ = false;
+    int registryIndex_ = -1;
+};
+
+#include "platform/scene/SceneObject.h"

@@ -1,0 +1,18 @@
+#pragma once
+// Deep copy of a hierarchy of scene objects (see Template.h for what a copy holds).
+#include <memory>
+
+#include "platform/scene/FieldCopy.h"
+
+class SceneObject;
+
+class ObjectCloner {
+public:
+    // A detached copy: not in any scene, no hooks run yet.
+    std::unique_ptr<SceneObject> Clone(const SceneObject& original);
+
+private:
+    std::unique_ptr<SceneObject> CloneObject(const SceneObject& src);
+    RemapTable map_;
+    std::vector<std::pair<Component*, Component*>> components_;
+};
