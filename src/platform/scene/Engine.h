@@ -21,6 +21,7 @@
 #include "platform/scene/Routine.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/scene/Template.h"
 
 struct EngineOptions {
     std::filesystem::path assetsRoot = "assets";
