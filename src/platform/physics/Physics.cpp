@@ -1,0 +1,345 @@
+// The query facade: ray casts, sphere and box sweeps, sphere overlaps.
+#include "platform/physics/Physics.h"
+
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "WorldImpl.h"
+#include "platform/log/Log.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/scene/SceneObject.h"
+
+SceneObject* RaycastHit::Object() const { return collider ? &collider->Owner() : nullptr; }
+
+namespace {
+
+struct Filter {
+    LayerMask mask;
+    bool triggers;
+    // Colliders that overlap the cast where it starts.
+    const std::unordered_set<const Collider*>* ignore = nullptr;
+
+    bool ObjectMayHit(const btCollisionObject* o) const {
+        auto* a = static_cast<const Actor*>(o->getUserPointer());
+        if (!a) return false;
+        if (a->trigger && !triggers) return false;
+        if (a->single) return mask.Contains(a->single->collider->Owner().Layer());
+        return a->body && !a->body->parts.empty();
+    }
+    Collider* Accept(const btCollisionObject* o, int childIndex) const {
+        auto* a = static_cast<const Actor*>(o->getUserPointer());
+        if (!a) return nullptr;
+        Collider* c = a->ColliderAt(childIndex);
+        if (!c || !c->IsActiveAndEnabled()) return nullptr;
+        if (c->IsTrigger() && !triggers) return nullptr;
+        if (!mask.Contains(c->Owner().Layer())) return nullptr;
+        if (ignore && ignore->count(c)) return nullptr;
+        return c;
+    }
+};
+
+// The convex shape and world pose of a collider as the world holds it.
+bool ConvexOf(const Collider& c, const btConvexShape*& shape, btTransform& pose) {
+    ColliderState* cs = c.WorldState();
+    if (!cs || !cs->built.shape || !cs->built.shape->isConvex()) return false;
+    shape = static_cast<const btConvexShape*>(cs->built.shape.get());
+    if (cs->childIndex >= 0 && cs->body && cs->body->rb)
+        pose = cs->body->rb->getWorldTransform() * cs->childLocal;
+    else if (cs->object)
+        pose = cs->object->getWorldTransform();
+    else
+        return false;
+    return true;
+}
+
+bool ContainsPoint(const Collider& c, Vector3 p) {
+    const btConvexShape* shape;
+    btTransform pose;
+    if (!ConvexOf(c, shape, pose)) return false;
+    btGjkEpaSolver2::sResults r;
+    return btGjkEpaSolver2::SignedDistance(ToBt(p), 0.0f, shape, pose, r) < 0.0f;
+}
+
+float CastLength(float maxDistance) {
+    if (!std::isfinite(maxDistance) || maxDistance <= 0.0f || maxDistance > Physics::kMaxCastDistance)
+        return Physics::kMaxCastDistance;
+    return maxDistance;
+}
+
+WorldImpl* ReadyWorld() {
+    PhysicsWorld* w = PhysicsWorld::Current();
+    if (!w) return nullptr;
+    w->Sync();
+    return &w->Impl();
+}
+
+RaycastHit MakeHit(Collider* c, Vector3 point, Vector3 normal, float distance) {
+    RaycastHit h;
+    h.collider = c;
+    h.body = c->AttachedBody();
+    h.point = point;
+    h.normal = normal.Normalized();
+    h.distance = distance;
+    return h;
+}
+
+// Keeps the nearest hit per collider; `closestOnly` prunes Bullet's search too.
+struct HitSet {
+    std::vector<RaycastHit> hits;
+    std::unordered_map<const Collider*, size_t> index;
+    void Add(const RaycastHit& h) {
+        auto [it, fresh] = index.try_emplace(h.collider, hits.size());
+        if (fresh) hits.push_back(h);
+        else if (h.distance < hits[it->second].distance) hits[it->second] = h;
+    }
+    std::vector<RaycastHit> Sorted() {
+        std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+        return std::move(hits);
+    }
+};
+
+struct RayCallback : btCollisionWorld::RayResultCallback {
+    Filter filter;
+    Vector3 origin, dir;
+    float length;
+    bool closestOnly;
+    HitSet set;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return filter.ObjectMayHit(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        Collider* c = filter.Accept(r.m_collisionObject, child);
+        if (!c) return m_closestHitFraction;
+        float distance = r.m_hitFraction * length;
+        // A ray that starts inside a convex shape does not see it.
+        if (distance < 1e-3f && ContainsPoint(*c, origin)) return m_closestHitFraction;
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                         : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        Vector3 normal = FromBt(n);
+        if (Vector3::Dot(normal, dir) > 0) normal = -normal;
+        set.Add(MakeHit(c, origin + dir * distance, normal, distance));
+        m_collisionObject = r.m_collisionObject;
+        if (closestOnly) m_closestHitFraction = r.m_hitFraction;
+        return m_closestHitFraction;
+    }
+};
+
+struct SweepCallback : btCollisionWorld::ConvexResultCallback {
+    Filter filter;
+    Vector3 origin, dir;
+    float length;
+    bool closestOnly;
+    HitSet set;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return filter.ObjectMayHit(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        Collider* c = filter.Accept(r.m_hitCollisionObject, child);
+        if (!c) return m_closestHitFraction;
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                         : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        Vector3 normal = FromBt(n);
+        if (Vector3::Dot(normal, dir) > 0) normal = -normal;
+        float distance = r.m_hitFraction * length;
+        set.Add(MakeHit(c, FromBt(r.m_hitPointLocal), normal, distance));
+        if (closestOnly) m_closestHitFraction = r.m_hitFraction;
+        return m_closestHitFraction;
+    }
+};
+
+struct OverlapCallback : btCollisionWorld::ContactResultCallback {
+    Filter filter;
+    const btCollisionObject* probe = nullptr;
+    float tolerance = 0.0f;  // separation up to this counts
+    std::unordered_set<const Collider*> found;
+    std::vector<Collider*> ordered;
+    bool stopAtFirst = false;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (stopAtFirst && !ordered.empty()) return false;
+        return filter.ObjectMayHit(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                             const btCollisionObjectWrapper* w1, int, int index1) override {
+        bool probeFirst = w0->getCollisionObject() == probe;
+        const btCollisionObject* other = probeFirst ? w1->getCollisionObject() : w0->getCollisionObject();
+        int child = probeFirst ? index1 : index0;
+        if (cp.getDistance() > tolerance) return 0;
+        Collider* c = filter.Accept(other, child);
+        if (c && found.insert(c).second) ordered.push_back(c);
+        return 0;
+    }
+};
+
+// Colliders the shape already overlaps at `pose` (for casts to ignore).
+std::unordered_set<const Collider*> StartOverlaps(WorldImpl& w, btCollisionShape& shape, const btTransform& pose,
+                                                  const Filter& f) {
+    btCollisionObject probe;
+    probe.setCollisionShape(&shape);
+    probe.setWorldTransform(pose);
+    OverlapCallback cb;
+    cb.filter = f;
+    cb.probe = &probe;
+    cb.tolerance = -1e-4f;
+    w.world.contactTest(&probe, cb);
+    return std::move(cb.found);
+}
+
+bool GoodDirection(Vector3& dir) {
+    if (!dir.IsFinite()) return false;
+    dir = dir.Normalized();
+    return !(dir == Vector3());
+}
+
+std::vector<RaycastHit> CastRay(Vector3 origin, Vector3 direction, float maxDistance, LayerMask mask,
+                            QueryTriggers triggers, bool closestOnly) {
+    WorldImpl* w = ReadyWorld();
+    if (!w || !origin.IsFinite() || !GoodDirection(direction)) return {};
+    RayCallback cb;
+    cb.filter = {mask, triggers == QueryTriggers::Collide};
+    cb.origin = origin;
+    cb.dir = direction;
+    cb.length = CastLength(maxDistance);
+    cb.closestOnly = closestOnly;
+    // Mesh triangles are one-sided for rays, so a ray from inside closed
+    // scenery does not stop at its own walls.
+    cb.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
+    w->world.rayTest(ToBt(origin), ToBt(origin + direction * cb.length), cb);
+    return cb.set.Sorted();
+}
+
+std::vector<RaycastHit> Sweep(btConvexShape& shape, Vector3 origin, Quaternion rotation, Vector3 direction,
+                              float maxDistance, LayerMask mask, QueryTriggers triggers, bool closestOnly) {
+    WorldImpl* w = ReadyWorld();
+    if (!w || !origin.IsFinite() || !GoodDirection(direction)) return {};
+    Filter f{mask, triggers == QueryTriggers::Collide};
+    btTransform from = ToBt(origin, rotation);
+    std::unordered_set<const Collider*> ignore = StartOverlaps(*w, shape, from, f);
+    SweepCallback cb;
+    cb.filter = f;
+    cb.filter.ignore = &ignore;
+    cb.origin = origin;
+    cb.dir = direction;
+    cb.length = CastLength(maxDistance);
+    cb.closestOnly = closestOnly;
+    btTransform to = ToBt(origin + direction * cb.length, rotation);
+    w->world.convexSweepTest(&shape, from, to, cb, 0.0f);
+    return cb.set.Sorted();
+}
+
+bool First(std::vector<RaycastHit> hits, RaycastHit& hit) {
+    if (hits.empty()) return false;
+    hit = hits.front();
+    return true;
+}
+
+bool GoodQuaternion(Quaternion q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w) &&
+           Quaternion::Dot(q, q) > 1e-12f;
+}
+
+}  // namespace
+
+bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, LayerMask mask,
+                      QueryTriggers triggers) {
+    return First(CastRay(origin, direction, maxDistance, mask, triggers, true), hit);
+}
+
+bool Physics::Raycast(const ::Ray& ray, RaycastHit& hit, float maxDistance, LayerMask mask, QueryTriggers triggers) {
+    return Raycast(ray.origin, ray.direction, hit, maxDistance, mask, triggers);
+}
+
+std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, LayerMask mask,
+                                            QueryTriggers triggers) {
+    return CastRay(origin, direction, maxDistance, mask, triggers, false);
+}
+
+bool Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit, float maxDistance,
+                         LayerMask mask, QueryTriggers triggers) {
+    if (!std::isfinite(radius) || radius <= 0) return false;
+    btSphereShape s(radius);
+    return First(Sweep(s, origin, Quaternion::identity(), direction, maxDistance, mask, triggers, true), hit);
+}
+
+std::vector<RaycastHit> Physics::SphereCastAll(Vector3 origin, float radius, Vector3 direction, float maxDistance,
+                                               LayerMask mask, QueryTriggers triggers) {
+    if (!std::isfinite(radius) || radius <= 0) return {};
+    btSphereShape s(radius);
+    return Sweep(s, origin, Quaternion::identity(), direction, maxDistance, mask, triggers, false);
+}
+
+static bool GoodHalfExtents(Vector3 h) { return h.IsFinite() && h.x > 0 && h.y > 0 && h.z > 0; }
+
+static std::unique_ptr<btBoxShape> MakeBox(Vector3 h) {
+    auto box = std::make_unique<btBoxShape>(ToBt(h));
+    box->setMargin(std::min(0.04f, 0.2f * std::min({h.x, h.y, h.z})));
+    return box;
+}
+
+bool Physics::BoxCast(Vector3 center, Vector3 halfExtents, Vector3 direction, RaycastHit& hit, Quaternion orientation,
+                      float maxDistance, LayerMask mask, QueryTriggers triggers) {
+    if (!GoodHalfExtents(halfExtents) || !GoodQuaternion(orientation)) return false;
+    auto box = MakeBox(halfExtents);
+    return First(Sweep(*box, center, orientation, direction, maxDistance, mask, triggers, true), hit);
+}
+
+std::vector<RaycastHit> Physics::BoxCastAll(Vector3 center, Vector3 halfExtents, Vector3 direction,
+                                            Quaternion orientation, float maxDistance, LayerMask mask,
+                                            QueryTriggers triggers) {
+    if (!GoodHalfExtents(halfExtents) || !GoodQuaternion(orientation)) return {};
+    auto box = MakeBox(halfExtents);
+    return Sweep(*box, center, orientation, direction, maxDistance, mask, triggers, false);
+}
+
+static std::vector<Collider*> Overlap(Vector3 center, float radius, LayerMask mask, QueryTriggers triggers,
+                                      bool stopAtFirst) {
+    if (!center.IsFinite() || !std::isfinite(radius) || radius <= 0) return {};
+    WorldImpl* w = ReadyWorld();
+    if (!w) return {};
+    btSphereShape s(radius);
+    btCollisionObject probe;
+    probe.setCollisionShape(&s);
+    probe.setWorldTransform(ToBt(center, Quaternion::identity()));
+    OverlapCallback cb;
+    cb.filter = {mask, triggers == QueryTriggers::Collide};
+    cb.probe = &probe;
+    cb.stopAtFirst = stopAtFirst;
+    w->world.contactTest(&probe, cb);
+    return std::move(cb.ordered);
+}
+
+std::vector<Collider*> Physics::OverlapSphere(Vector3 center, float radius, LayerMask mask, QueryTriggers triggers) {
+    return Overlap(center, radius, mask, triggers, false);
+}
+
+bool Physics::CheckSphere(Vector3 center, float radius, LayerMask mask, QueryTriggers triggers) {
+    return !Overlap(center, radius, mask, triggers, true).empty();
+}
+
+void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
+    if (PhysicsWorld* w = PhysicsWorld::Current()) w->IgnoreLayerCollision(a, b, ignore);
+    else Log::Warning("IgnoreLayerCollision: there is no physics world to set it on");
+}
+
+bool Physics::GetIgnoreLayerCollision(int a, int b) {
+    PhysicsWorld* w = PhysicsWorld::Current();
+    return w && w->GetIgnoreLayerCollision(a, b);
+}
+
+Vector3 Physics::Gravity() {
+    PhysicsWorld* w = PhysicsWorld::Current();
+    return w ? w->Gravity() : Vector3(0, -9.81f, 0);
+}
+
+void Physics::SetGravity(Vector3 g) {
+    if (PhysicsWorld* w = PhysicsWorld::Current()) w->SetGravity(g);
+}

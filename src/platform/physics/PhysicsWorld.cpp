@@ -1,0 +1,254 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+
+#include "WorldImpl.h"
+#include "platform/log/Log.h"
+#include "platform/scene/Engine.h"
+
+namespace {
+
+// Per-collider materials: a contact takes the average of the two colliders'
+// friction and bounciness, looked up through the compound child it touched.
+bool CombineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                      const btCollisionObjectWrapper* w1, int, int index1) {
+    auto* a0 = static_cast<Actor*>(w0->getCollisionObject()->getUserPointer());
+    auto* a1 = static_cast<Actor*>(w1->getCollisionObject()->getUserPointer());
+    if (!a0 || !a1) return false;
+    Collider* c0 = a0->ColliderAt(index0);
+    Collider* c1 = a1->ColliderAt(index1);
+    if (!c0 || !c1) return false;
+    const PhysicsMaterial& m0 = c0->Material();
+    const PhysicsMaterial& m1 = c1->Material();
+    cp.m_combinedFriction = 0.5f * (m0.dynamicFriction + m1.dynamicFriction);
+    cp.m_combinedRestitution = 0.5f * (m0.bounciness + m1.bounciness);
+    return true;
+}
+
+}  // namespace
+
+bool Actor::Bodiless() const { return body == nullptr; }
+
+Collider* Actor::ColliderAt(int index) const {
+    if (single) return single->collider;
+    if (!body || body->parts.empty()) return nullptr;
+    if (index >= 0 && index < static_cast<int>(body->parts.size())) return body->parts[index]->collider;
+    return body->parts.size() == 1 ? body->parts[0]->collider : nullptr;
+}
+
+WorldImpl::WorldImpl() {
+    world.setGravity(btVector3(0, -9.81f, 0));
+    world.getPairCache()->setOverlapFilterCallback(this);
+    // Stacks of props settle better with a few more solver passes than the default.
+    world.getSolverInfo().m_numIterations = 12;
+    gContactAddedCallback = &CombineMaterials;
+}
+
+WorldImpl::~WorldImpl() {
+    // Components that outlive the world forget it.
+    for (auto& j : joints) {
+        DropJoint(*j);
+        j->joint->state_ = nullptr;
+    }
+    for (auto& c : colliders) {
+        RemoveStandalone(*c);
+        c->collider->state_ = nullptr;
+    }
+    for (auto& b : bodies) {
+        RemoveBodyFromWorld(*b);
+        b->body->state_ = nullptr;
+    }
+    joints.clear();
+    colliders.clear();
+    bodies.clear();
+    if (gContactAddedCallback == &CombineMaterials) gContactAddedCallback = nullptr;
+}
+
+bool WorldImpl::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+    auto* o0 = static_cast<btCollisionObject*>(p0->m_clientObject);
+    auto* o1 = static_cast<btCollisionObject*>(p1->m_clientObject);
+    auto* a0 = static_cast<const Actor*>(o0->getUserPointer());
+    auto* a1 = static_cast<const Actor*>(o1->getUserPointer());
+    if (!a0 || !a1) return false;
+    if (a0->Bodiless() && a1->Bodiless()) return false;          // scenery never touches scenery
+    if (a0->body && a0->body == a1->body) return false;          // a body's own trigger
+    if (a0->trigger && a1->trigger) return false;
+    if (!a0->trigger && !a1->trigger && !a0->dynamic && !a1->dynamic) return false;  // kinematic vs static
+    if (a0->body && !a0->single && a0->body->parts.empty()) return false;  // a body with no collider
+    if (a1->body && !a1->single && a1->body->parts.empty()) return false;
+    if (!LayersCollide(a0->layer, a1->layer)) return false;
+    // Bodies tied by a joint do not collide (Bullet's own rule, kept here).
+    return o0->checkCollideWith(o1) && o1->checkCollideWith(o0);
+}
+
+// ---- registration -----------------------------------------------------------
+
+template <class Rec>
+static void SwapRemove(std::vector<std::unique_ptr<Rec>>& v, size_t slot) {
+    if (slot + 1 != v.size()) {
+        v[slot] = std::move(v.back());
+        v[slot]->slot = slot;
+    }
+    v.pop_back();
+}
+
+void WorldImpl::Add(Collider& c) {
+    if (c.state_) return;
+    auto cs = std::make_unique<ColliderState>();
+    cs->collider = &c;
+    cs->slot = colliders.size();
+    cs->actor.single = cs.get();
+    c.state_ = cs.get();
+    colliders.push_back(std::move(cs));
+    structureDirty = true;
+}
+
+void WorldImpl::Remove(Collider& c) {
+    ColliderState* cs = c.state_;
+    if (!cs) return;
+    DetachFromBody(*cs);
+    RemoveStandalone(*cs);
+    c.state_ = nullptr;
+    SwapRemove(colliders, cs->slot);
+    structureDirty = true;
+}
+
+void WorldImpl::Add(PhysicsBody& b) {
+    if (b.state_) return;
+    auto bs = std::make_unique<PhysicsBodyState>();
+    bs->body = &b;
+    bs->slot = bodies.size();
+    bs->actor.body = bs.get();
+    b.state_ = bs.get();
+    bodies.push_back(std::move(bs));
+    structureDirty = true;
+}
+
+void WorldImpl::Remove(PhysicsBody& b) {
+    PhysicsBodyState* bs = b.state_;
+    if (!bs) return;
+    RemoveBodyFromWorld(*bs);
+    if (bs->rb) JointsTouching(bs->rb.get());
+    for (auto& c : colliders)
+        if (c->body == bs) {
+            // A trigger riding on the body becomes loose until the next step
+            // reassigns it.
+            c->body = nullptr;
+            c->actor.body = nullptr;
+            RemoveStandalone(*c);
+        }
+    b.state_ = nullptr;
+    SwapRemove(bodies, bs->slot);
+    structureDirty = true;
+}
+
+void WorldImpl::Add(Joint& j) {
+    if (j.state_) return;
+    auto js = std::make_unique<JointState>();
+    js->joint = &j;
+    js->slot = joints.size();
+    j.state_ = js.get();
+    joints.push_back(std::move(js));
+}
+
+void WorldImpl::Remove(Joint& j) {
+    JointState* js = j.state_;
+    if (!js) return;
+    DropJoint(*js);
+    j.state_ = nullptr;
+    SwapRemove(joints, js->slot);
+}
+
+void WorldImpl::Adopt() {
+    adopted = true;
+    Engine* e = Engine::TryGet();
+    if (!e) return;
+    // Components enabled before the world was added join it now.
+    std::vector<Component*> all = e->Components();
+    for (Component* c : all) {
+        if (!c || !c->IsActiveAndEnabled()) continue;
+        if (auto* col = dynamic_cast<Collider*>(c)) Add(*col);
+        else if (auto* b = dynamic_cast<PhysicsBody*>(c)) Add(*b);
+        else if (auto* j = dynamic_cast<Joint*>(c)) Add(*j);
+    }
+}
+
+void WorldImpl::Step(float step) {
+    Sync();
+    BeforeStep(step);
+    world.stepSimulation(step, 0, step);
+    AfterStep();
+    CollectAndDeliver();
+}
+
+// ---- the module ---------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<WorldImpl>()) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+PhysicsWorld* PhysicsWorld::Current() {
+    Engine* e = Engine::TryGet();
+    return e ? e->Module<PhysicsWorld>() : nullptr;
+}
+
+void PhysicsWorld::PhysicsStep(float step) { impl_->Step(step); }
+void PhysicsWorld::Sync() { impl_->Sync(); }
+
+Vector3 PhysicsWorld::Gravity() const { return FromBt(impl_->world.getGravity()); }
+
+void PhysicsWorld::SetGravity(Vector3 g) {
+    if (!g.IsFinite()) {
+        Log::Warning("Refused a non-finite gravity");
+        return;
+    }
+    impl_->world.setGravity(ToBt(g));
+    for (auto& b : impl_->bodies) b->rebuild = true;
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+    if (a < 0 || a > 31 || b < 0 || b > 31) {
+        Log::Warning("Refused layer collision setting for layers " + std::to_string(a) + " and " + std::to_string(b) +
+                     ": layers are 0 to 31");
+        return;
+    }
+    uint32_t* m = impl_->ignoreMatrix;
+    if (ignore) {
+        m[a] |= 1u << b;
+        m[b] |= 1u << a;
+    } else {
+        m[a] &= ~(1u << b);
+        m[b] &= ~(1u << a);
+    }
+    impl_->filterDirty = true;
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return false;
+    return !impl_->LayersCollide(a, b);
+}
+
+void PhysicsWorld::Add(Collider& c) { impl_->Add(c); }
+void PhysicsWorld::Remove(Collider& c) { impl_->Remove(c); }
+void PhysicsWorld::Add(PhysicsBody& b) { impl_->Add(b); }
+void PhysicsWorld::Remove(PhysicsBody& b) { impl_->Remove(b); }
+void PhysicsWorld::Add(Joint& j) { impl_->Add(j); }
+void PhysicsWorld::Remove(Joint& j) { impl_->Remove(j); }
+
+void PhysicsWorld::Changed(Collider& c) {
+    if (!c.state_) return;
+    // A trigger switch moves the collider between its body and its own
+    // object; everything else only rebuilds the shape.
+    impl_->structureDirty = true;
+}
+
+void PhysicsWorld::Changed(PhysicsBody& b) {
+    if (b.state_) b.state_->rebuild = true;
+}
+
+void PhysicsWorld::Changed(Joint& j) {
+    if (j.state_) {
+        impl_->DropJoint(*j.state_);
+        j.state_->rebuild = true;
+        j.state_->warned = false;
+    }
+}

@@ -1,0 +1,169 @@
+#pragma once
+// Private to the physics module: the Bullet world and the records that tie
+// components to Bullet objects. Nothing outside src/platform/physics
+// includes this file.
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/math/Math.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/Joint.h"
+#include "platform/physics/PhysicsBody.h"
+
+inline btVector3 ToBt(Vector3 v) { return btVector3(v.x, v.y, v.z); }
+inline Vector3 FromBt(const btVector3& v) { return Vector3(v.x(), v.y(), v.z()); }
+inline btQuaternion ToBt(Quaternion q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.x(), q.y(), q.z(), q.w()); }
+inline btTransform ToBt(Vector3 p, Quaternion q) { return btTransform(ToBt(q.Normalized()), ToBt(p)); }
+
+struct PhysicsBodyState;
+struct ColliderState;
+
+// What a Bullet collision object stands for (its user pointer).
+struct Actor {
+    PhysicsBodyState* body = nullptr;      // the compound of a body
+    ColliderState* single = nullptr;       // a static or trigger collider on its own
+    int layer = 0;
+    bool dynamic = false;
+    bool trigger = false;
+    bool Bodiless() const;
+    // The collider behind a contact or hit on child `index` of this object.
+    Collider* ColliderAt(int index) const;
+};
+
+// A Bullet shape built from a collider's description at one scale.
+struct BuiltShape {
+    std::unique_ptr<btCollisionShape> shape;
+    std::vector<btVector3> meshVertices;  // storage behind a triangle mesh
+    std::vector<int> meshIndices;
+    std::unique_ptr<btTriangleIndexVertexArray> meshArray;
+    bool convex = true;
+};
+
+struct ColliderState {
+    Collider* collider = nullptr;
+    size_t slot = 0;  // index in WorldImpl::colliders
+    BuiltShape built;
+    int builtVersion = -1;
+    bool builtForBody = false;
+    Vector3 builtScale{1, 1, 1};
+    bool buildFailed = false;
+    // Where the collider belongs: a body's compound (not a trigger), or its own object.
+    PhysicsBodyState* body = nullptr;
+    int childIndex = -1;
+    std::unique_ptr<btCollisionObject> object;
+    bool inWorld = false;
+    Actor actor;
+    SceneObject* cachedParent = nullptr;
+    Vector3 cachedPos;
+    Quaternion cachedRot;
+    btTransform childLocal;  // pose in the body's frame, when part of a body
+};
+
+class MotionState;
+
+struct PhysicsBodyState {
+    PhysicsBody* body = nullptr;
+    size_t slot = 0;
+    std::unique_ptr<btRigidBody> rb;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btSphereShape> placeholder;  // for a body with no collider
+    std::vector<ColliderState*> parts;           // compound child i is parts[i]
+    bool rebuild = true;
+    bool inWorld = false;
+    Actor actor;
+    Vector3 lastPos;       // pose last written to / read from the transform
+    Quaternion lastRot;
+    Vector3 preStepVelocity;
+};
+
+struct JointState {
+    Joint* joint = nullptr;
+    size_t slot = 0;
+    std::unique_ptr<btTypedConstraint> constraint;
+    btRigidBody* a = nullptr;
+    btRigidBody* b = nullptr;
+    bool rebuild = true;
+    bool warned = false;
+};
+
+// One touching pair of colliders, kept between steps for begin/stay/end.
+struct ContactPair {
+    Ref<Collider> a, b;
+    bool trigger = false;
+    bool seen = false;
+    bool fresh = false;  // first seen this step
+    Vector3 velA, velB;
+    std::vector<ContactPoint> points;  // seen from a: normals point from b to a
+};
+
+struct WorldImpl : public btOverlapFilterCallback {
+    WorldImpl();
+    ~WorldImpl() override;
+
+    // ---- the Bullet world ----
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+
+    // ---- records ----
+    std::vector<std::unique_ptr<ColliderState>> colliders;
+    std::vector<std::unique_ptr<PhysicsBodyState>> bodies;
+    std::vector<std::unique_ptr<JointState>> joints;
+    bool structureDirty = true;
+    bool filterDirty = false;
+    bool adopted = false;
+    uint32_t ignoreMatrix[32] = {};  // bit b of row a: layers a and b do not collide
+    std::map<std::pair<int, int>, ContactPair> pairs;
+    int eventDepth = 0;
+
+    // ---- registration (Registry.cpp) ----
+    void Add(Collider& c);
+    void Remove(Collider& c);
+    void Add(PhysicsBody& b);
+    void Remove(PhysicsBody& b);
+    void Add(Joint& j);
+    void Remove(Joint& j);
+    void Adopt();
+
+    // ---- bringing Bullet in line with the scene (Sync.cpp) ----
+    void Sync();
+    void Reassign();
+    bool BuildShape(ColliderState& cs, bool forBody, Vector3 scale);
+    void RebuildBody(PhysicsBodyState& bs);
+    void DetachFromBody(ColliderState& cs);
+    void RemoveBodyFromWorld(PhysicsBodyState& bs);
+    void RebuildStandalone(ColliderState& cs);
+    void RemoveStandalone(ColliderState& cs);
+    void RebuildJoint(JointState& js);
+    void DropJoint(JointState& js);
+    void JointsTouching(btRigidBody* rb);
+    void ApplyBodySettings(PhysicsBodyState& bs);
+    void SyncPoses();
+    void BeforeStep(float step);
+    void AfterStep();
+    void RefreshFilters();
+    PhysicsBodyState* BodyFor(const Collider& c) const;
+
+    // ---- the step (PhysicsWorld.cpp) ----
+    void Step(float step);
+
+    // ---- events (Events.cpp) ----
+    void CollectAndDeliver();
+    void Deliver(ContactPair& p, int phase);
+
+    // ---- layer filter ----
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+    bool LayersCollide(int a, int b) const { return !((ignoreMatrix[a] >> b) & 1u); }
+};
+
+// The world pose of a collider's shape: its object's pose moved by the scaled centre.
+btTransform ColliderWorldPose(const Collider& c);
