@@ -1,65 +1,75 @@
 // The sandbox executable: opens the game on the main menu, or runs it
-// headless for a number of frames.
+// headless for a number of frames, or writes a screenshot of the first frames.
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/GameTypes.h"
-#include "platform/log/Log.h"
-#include "platform/scene/Engine.h"
+#include "platform/app/App.h"
 #include "platform/store/Prefs.h"
 
 namespace {
 struct Args {
-    bool headless = false;
-    int frames = -1;
-    uint32_t seed = 12345;
+    AppOptions app;
     std::string prefs;
-    std::string assets = "assets";
 };
 
+// One command-line option: its name, whether it takes a value, and what it sets.
+struct Option {
+    const char* name;
+    const char* valueName;  // null for a flag
+    std::function<void(Args&, const char* value)> apply;
+};
+
+const std::vector<Option>& Options() {
+    static const std::vector<Option> options = {
+        {"--headless", nullptr, [](Args& a, const char*) { a.app.headless = true; }},
+        {"--frames", "N", [](Args& a, const char* v) { a.app.frames = std::atoi(v); }},
+        {"--seed", "N", [](Args& a, const char* v) { a.app.seed = static_cast<uint32_t>(std::strtoul(v, nullptr, 10)); }},
+        {"--prefs", "FILE", [](Args& a, const char* v) { a.prefs = v; }},
+        {"--assets", "DIR", [](Args& a, const char* v) { a.app.assets = v; }},
+        {"--screenshot", "FILE", [](Args& a, const char* v) { a.app.screenshot = v; }},
+        {"--scene", "ID", [](Args& a, const char* v) { a.app.scene = v; }},
+        {"--width", "N", [](Args& a, const char* v) { a.app.width = std::atoi(v); }},
+        {"--height", "N", [](Args& a, const char* v) { a.app.height = std::atoi(v); }},
+    };
+    return options;
+}
+
 void Usage() {
-    std::fprintf(stderr,
-                 "usage: sandbox [--headless] [--frames N] [--seed N] [--prefs FILE] [--assets DIR]\n");
+    std::string line = "usage: sandbox";
+    for (const Option& o : Options())
+        line += std::string(" [") + o.name + (o.valueName ? std::string(" ") + o.valueName : "") + "]";
+    std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 bool Parse(int argc, char** argv, Args& a) {
     for (int i = 1; i < argc; ++i) {
         std::string_view s = argv[i];
-        auto value = [&](const char* what) -> const char* {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "sandbox: %s needs a value\n", what);
-                return nullptr;
-            }
-            return argv[++i];
-        };
-        if (s == "--headless") {
-            a.headless = true;
-        } else if (s == "--frames") {
-            const char* v = value("--frames");
-            if (!v) return false;
-            a.frames = std::atoi(v);
-        } else if (s == "--seed") {
-            const char* v = value("--seed");
-            if (!v) return false;
-            a.seed = static_cast<uint32_t>(std::strtoul(v, nullptr, 10));
-        } else if (s == "--prefs") {
-            const char* v = value("--prefs");
-            if (!v) return false;
-            a.prefs = v;
-        } else if (s == "--assets") {
-            const char* v = value("--assets");
-            if (!v) return false;
-            a.assets = v;
-        } else if (s == "--help" || s == "-h") {
+        if (s == "--help" || s == "-h") {
             Usage();
             std::exit(0);
-        } else {
+        }
+        const Option* found = nullptr;
+        for (const Option& o : Options())
+            if (s == o.name) found = &o;
+        if (!found) {
             std::fprintf(stderr, "sandbox: unknown argument \"%s\"\n", argv[i]);
             Usage();
             return false;
         }
+        const char* value = nullptr;
+        if (found->valueName) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "sandbox: %s needs a value (%s)\n", found->name, found->valueName);
+                return false;
+            }
+            value = argv[++i];
+        }
+        found->apply(a, value);
     }
     return true;
 }
@@ -70,13 +80,6 @@ int main(int argc, char** argv) {
     if (!Parse(argc, argv, args)) return 2;
     Prefs::Open(args.prefs.empty() ? Prefs::DefaultFile() : std::filesystem::path(args.prefs));
     RegisterGameTypes();
-    EngineOptions options;
-    options.assetsRoot = args.assets;
-    options.seed = args.seed;
-    Engine engine(options);
-    if (!engine.LoadSceneNow(0)) return 1;
-    if (!args.headless) Log::Info("No window yet: running headless");
-    int frames = args.frames >= 0 ? args.frames : 600;
-    engine.RunFrames(frames, 1.0f / 60.0f);
-    return 0;
+    App app(args.app);
+    return app.Run();
 }

@@ -1,7 +1,15 @@
 #include "Tint.h"
 
-#include "platform/math/Color.h"
+#include "platform/render/Renderer.h"
 
-// Filled in once renderers carry materials.
-void MultiplyMaterialColors(Component&, Color) {}
-Color MainMaterialColor(Component&) { return Color::white(); }
+void MultiplyMaterialColors(Component& c, Color factor) {
+    auto* r = dynamic_cast<Renderer*>(&c);
+    if (!r) return;
+    for (::Material* m : r->Materials()) m->SetColor("_BaseColor", m->MainColor() * factor);
+}
+
+Color MainMaterialColor(Component& c) {
+    auto* r = dynamic_cast<Renderer*>(&c);
+    ::Material* m = r ? r->SharedMaterial() : nullptr;
+    return m ? m->MainColor() : Color::white();
+}

@@ -1,0 +1,132 @@
+#include "App.h"
+
+#include <algorithm>
+
+#include "platform/app/Window.h"
+#include "platform/log/Log.h"
+#include "platform/render/RenderModule.h"
+#include "platform/render/Screen.h"
+#include "platform/render/TextureMaker.h"
+#include "platform/render/Texture.h"
+#include "platform/scene/Engine.h"
+
+namespace {
+int g_targetFps = 60;
+bool g_keepAwake = false;
+bool g_quit = false;
+}  // namespace
+
+void App::SetTargetFrameRate(int fps) { g_targetFps = fps; }
+int App::TargetFrameRate() { return g_targetFps; }
+void App::SetKeepScreenAwake(bool awake) {
+    g_keepAwake = awake;
+    Window::SetScreenSaverAllowed(!awake);
+}
+bool App::KeepScreenAwake() { return g_keepAwake; }
+void App::Quit() {
+    g_quit = true;
+    if (Engine* e = Engine::TryGet()) e->RequestQuit();
+}
+
+App::App(AppOptions options) : options_(std::move(options)) {
+    EngineOptions eo;
+    eo.assetsRoot = options_.assets;
+    eo.seed = options_.seed;
+    engine_ = std::make_unique<Engine>(eo);
+    g_quit = false;
+}
+
+App::~App() {
+    // Modules (and their GPU objects) go before the window's context does.
+    engine_.reset();
+}
+
+void App::AddModule(std::unique_ptr<EngineModule> module) {
+    if (module) pending_.push_back(std::move(module));
+}
+
+int App::Run() {
+    std::unique_ptr<Window> window;
+    if (!options_.headless) {
+        Window::Options wo;
+        wo.width = options_.width;
+        wo.height = options_.height;
+        wo.vsync = options_.vsync && options_.screenshot.empty();
+        std::string error;
+        window = Window::Open(wo, error);
+        if (!window) {
+            Log::Error("window: " + error);
+            return 1;
+        }
+    } else {
+        Screen::Set(options_.width, options_.height);
+    }
+    InstallModules(*this);
+    for (auto& m : pending_) engine_->AddModule(std::move(m));
+    pending_.clear();
+
+    bool loaded = options_.scene.empty() ? engine_->LoadSceneNow(options_.buildIndex)
+                                         : engine_->LoadSceneNow(options_.scene);
+    if (!loaded) return 1;
+    int code = window ? RunWindowed(*window) : RunHeadless();
+    // Modules hold GPU names of the window's context: drop them first.
+    engine_.reset();
+    window.reset();
+    return code;
+}
+
+int App::RunHeadless() {
+    int frames = options_.frames >= 0 ? options_.frames : (options_.screenshot.empty() ? 600 : 5);
+    for (int i = 0; i < frames && !engine_->QuitRequested(); ++i) engine_->Frame(1.0f / 60.0f);
+    if (!options_.screenshot.empty()) {
+        Log::Error("--screenshot needs a window: there is nothing to read back in a headless run");
+        return 1;
+    }
+    return 0;
+}
+
+int App::RunWindowed(Window& window) {
+    bool shooting = !options_.screenshot.empty();
+    int frames = options_.frames >= 0 ? options_.frames : (shooting ? 5 : -1);
+    double last = Window::Now();
+    float dt = 1.0f / 60.0f;
+    for (int i = 0; frames < 0 || i < frames; ++i) {
+        window.PollEvents(engine_.get());
+        if (engine_->QuitRequested() || g_quit) break;
+        engine_->Frame(dt);
+        bool lastFrame = frames >= 0 && i == frames - 1;
+        if (shooting && lastFrame) {
+            if (!WriteScreenshot()) return 1;
+        }
+        window.SwapBuffers();
+        // Pace to the target frame rate on top of whatever vsync gives.
+        double now = Window::Now();
+        if (g_targetFps > 0 && !shooting) {
+            double budget = 1.0 / g_targetFps;
+            if (now - last < budget) Window::SleepSeconds(budget - (now - last));
+            now = Window::Now();
+        }
+        dt = shooting ? 1.0f / 60.0f : static_cast<float>(std::clamp(now - last, 0.0, 0.25));
+        last = now;
+    }
+    return 0;
+}
+
+bool App::WriteScreenshot() {
+    RenderModule* r = engine_->Module<RenderModule>();
+    Texture shot;
+    if (!r || !r->ReadScreen(shot)) {
+        Log::Error("screenshot: the renderer cannot read the screen back");
+        return false;
+    }
+    // The window's alpha channel is not part of the picture.
+    auto& px = shot.MutablePixels();
+    for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
+    std::string error;
+    if (!ImageFile::WritePng(options_.screenshot, shot, error)) {
+        Log::Error("screenshot: " + error);
+        return false;
+    }
+    Log::Info("screenshot written to " + options_.screenshot);
+    return true;
+}

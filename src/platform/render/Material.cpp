@@ -1,0 +1,110 @@
+#include "Material.h"
+
+#include <algorithm>
+
+#include "platform/log/Log.h"
+#include "platform/render/Texture.h"
+#include "platform/scene/Fields.h"
+
+void MaterialFloat::VisitFields(FieldVisitor& v) {
+    v("name", name);
+    v("value", value);
+}
+void MaterialColor::VisitFields(FieldVisitor& v) {
+    v("name", name);
+    v("value", value);
+}
+void MaterialTexture::VisitFields(FieldVisitor& v) {
+    v("name", name);
+    v("texture", texture);
+}
+
+namespace {
+template <class List>
+auto* FindNamed(List& list, std::string_view name) {
+    for (auto& e : list)
+        if (e.name == name) return &e;
+    return static_cast<decltype(&list[0])>(nullptr);
+}
+}  // namespace
+
+const std::vector<std::string>& Material::ShaderNames() {
+    static const std::vector<std::string> names = {"lit",    "dissolve", "freeze",     "body_dissolve",
+                                                   "unlit",  "additive", "transparent"};
+    return names;
+}
+
+bool Material::IsKnownShader(std::string_view name) {
+    const auto& n = ShaderNames();
+    return std::find(n.begin(), n.end(), name) != n.end();
+}
+
+void Material::SetFloat(std::string_view name, float value) {
+    if (auto* f = FindNamed(floats_, name)) {
+        f->value = value;
+    } else {
+        floats_.push_back({std::string(name), value});
+    }
+    ++version_;
+}
+
+float Material::GetFloat(std::string_view name, float fallback) const {
+    auto* f = FindNamed(floats_, name);
+    return f ? f->value : fallback;
+}
+bool Material::HasFloat(std::string_view name) const { return FindNamed(floats_, name) != nullptr; }
+
+void Material::SetColor(std::string_view name, Color value) {
+    if (auto* c = FindNamed(colors_, name)) {
+        c->value = value;
+    } else {
+        colors_.push_back({std::string(name), value});
+    }
+    ++version_;
+}
+
+Color Material::GetColor(std::string_view name, Color fallback) const {
+    auto* c = FindNamed(colors_, name);
+    return c ? c->value : fallback;
+}
+bool Material::HasColor(std::string_view name) const { return FindNamed(colors_, name) != nullptr; }
+
+void Material::SetTexture(std::string_view name, Texture* texture) {
+    if (auto* t = FindNamed(textures_, name)) {
+        t->texture = texture;
+    } else {
+        textures_.push_back({std::string(name), texture});
+    }
+    ++version_;
+}
+
+Texture* Material::GetTexture(std::string_view name) const {
+    auto* t = FindNamed(textures_, name);
+    return t ? t->texture.Get() : nullptr;
+}
+
+Color Material::MainColor() const {
+    if (HasColor("_BaseColor")) return GetColor("_BaseColor");
+    return GetColor("_Color", Color::white());
+}
+
+Texture* Material::MainTexture() const {
+    for (const char* n : {"_BaseMap", "_MainTexture", "_MainTex"})
+        if (Texture* t = GetTexture(n)) return t;
+    return nullptr;
+}
+
+void Material::VisitFields(FieldVisitor& v) {
+    v("shader", shader);
+    v("floats", floats_);
+    v("colors", colors_);
+    v("textures", textures_);
+    ++version_;
+}
+
+void Material::OnLoaded() {
+    if (!IsKnownShader(shader)) {
+        Log::Warning(Id() + ": unknown shader \"" + shader + "\"; drawing it as \"lit\"");
+        shader = "lit";
+    }
+}

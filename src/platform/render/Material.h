@@ -1,0 +1,90 @@
+#pragma once
+// A material: a shader name plus named properties (floats, colours,
+// textures). Materials are data assets shared by every renderer that names
+// them; a renderer that changes one works on its own copy (see Renderer).
+//
+// Shaders:
+//   lit           "_BaseMap" texture, "_BaseColor"; the directional light with
+//                 its shadow, ambient light and point lights
+//   dissolve      lit, cut away by noise as "_Dissolve" goes from 0 (whole)
+//                 to 1 (gone), with a glowing edge ("_EdgeColor", "_EdgeWidth")
+//   freeze        icy look over "_MainTexture"
+//   body_dissolve lit, cut away as "_cutoff" goes from 0 (whole) to 1 (gone)
+//   unlit         "_BaseMap" x "_BaseColor", no lighting
+//   additive      unlit and added to the picture (effects)
+//   transparent   see-through "_BaseColor" (its alpha), for preview copies
+//
+// JSON: {"type": "Material", "shader": "lit",
+//        "colors": [{"name": "_BaseColor", "value": [1, 0, 0, 1]}],
+//        "floats": [{"name": "_Dissolve", "value": 0}],
+//        "textures": [{"name": "_BaseMap", "texture": "textures/crate"}]}
+// Error tier: content. An unknown shader logs a warning naming the material
+// and draws as "lit".
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/math/Math.h"
+#include "platform/scene/Asset.h"
+
+class Texture;
+class FieldVisitor;
+
+struct MaterialFloat {
+    std::string name;
+    float value = 0;
+    void VisitFields(FieldVisitor& v);
+};
+struct MaterialColor {
+    std::string name;
+    Color value = Color::white();
+    void VisitFields(FieldVisitor& v);
+};
+struct MaterialTexture {
+    std::string name;
+    AssetRef<Texture> texture;
+    void VisitFields(FieldVisitor& v);
+};
+
+class Material : public Asset {
+public:
+    Material() = default;
+    explicit Material(std::string shaderName) : shader(std::move(shaderName)) {}
+
+    // The shader by name (see above).
+    std::string shader = "lit";
+    static bool IsKnownShader(std::string_view name);
+    static const std::vector<std::string>& ShaderNames();
+
+    void SetFloat(std::string_view name, float value);
+    // `fallback` when the material has no such float.
+    float GetFloat(std::string_view name, float fallback = 0) const;
+    bool HasFloat(std::string_view name) const;
+    void SetColor(std::string_view name, Color value);
+    Color GetColor(std::string_view name, Color fallback = Color::white()) const;
+    bool HasColor(std::string_view name) const;
+    // The texture is not owned; null clears the slot.
+    void SetTexture(std::string_view name, Texture* texture);
+    Texture* GetTexture(std::string_view name) const;
+
+    // The main colour: "_BaseColor", else "_Color", else white.
+    Color MainColor() const;
+    void SetMainColor(Color c) { SetColor("_BaseColor", c); }
+    // The main texture: "_BaseMap", else "_MainTexture", else "_MainTex", else null.
+    Texture* MainTexture() const;
+
+    const std::vector<MaterialFloat>& Floats() const { return floats_; }
+    const std::vector<MaterialColor>& Colors() const { return colors_; }
+    const std::vector<MaterialTexture>& Textures() const { return textures_; }
+    // Changes whenever a property or the shader changes.
+    uint64_t Version() const { return version_; }
+
+    void VisitFields(FieldVisitor& v) override;
+    void OnLoaded() override;
+
+private:
+    std::vector<MaterialFloat> floats_;
+    std::vector<MaterialColor> colors_;
+    std::vector<MaterialTexture> textures_;
+    uint64_t version_ = 1;
+};
