@@ -156,9 +156,23 @@ public:
         }
         if (!m->is_string()) Expected(n, "an object path", *m);
         if (!ctx_.resolveObject) Fail(n, "references to scene objects are not allowed here");
-        std::string p = m->get<std::string>();
+        // "Body/Head" names an object (or the reference's type on it);
+        // "Body/Head:BoxCollider" the first component of that type on it.
+        std::string full = m->get<std::string>();
+        size_t colon = full.rfind(':');
+        std::string p = colon == std::string::npos ? full : full.substr(0, colon);
         SceneObject* obj = ctx_.resolveObject(p);
         if (!obj) Fail(n, "no object at path \"" + p + "\"");
+        if (colon != std::string::npos) {
+            std::string type = full.substr(colon + 1);
+            for (int i = 0; i < obj->ComponentCount(); ++i) {
+                Component* c = obj->ComponentAt(i);
+                if (Types::NameOf(*c) != type) continue;
+                if (!slot.Set(c)) Fail(n, "a " + type + " does not fit this reference");
+                return;
+            }
+            Fail(n, "no " + type + " on object \"" + p + "\"");
+        }
         Object* target = slot.FindOn(*obj);
         if (!target) Fail(n, "no " + ReadableTypeName(slot.TargetKind()) + " on object \"" + p + "\"");
         slot.Set(target);

@@ -86,6 +86,18 @@ Component* SceneObject::AddComponent(std::unique_ptr<Component> c) {
     return raw;
 }
 
+void SceneObject::RemoveComponentOutsideScene(Component* c) {
+    if (OwningScene()) {
+        Log::Warning("RemoveComponentOutsideScene on \"" + name + "\", which is in a scene; use Destroy");
+        return;
+    }
+    for (auto it = components_.begin(); it != components_.end(); ++it)
+        if (it->get() == c) {
+            components_.erase(it);
+            return;
+        }
+}
+
 void SceneObject::SendMessage(std::string_view msg, const MessageArg& arg) {
     if (!activeInHierarchy_) return;
     // A receiver may add or remove components; walk a snapshot and skip the dead.

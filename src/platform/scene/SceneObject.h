@@ -50,6 +50,9 @@ public:
     // Adds a component created from its registered type name; null when unknown.
     Component* AddComponent(std::string_view typeName);
     Component* AddComponent(std::unique_ptr<Component> c);
+    // Removes and deletes a component of an object outside any scene (a
+    // template being authored); hooks never ran there. In a scene use Destroy.
+    void RemoveComponentOutsideScene(Component* c);
     int ComponentCount() const { return static_cast<int>(components_.size()); }
     Component* ComponentAt(int i) const { return components_[i].get(); }
     template <class T> T* GetComponent() const;

@@ -9,6 +9,19 @@ Template::Template() : root_(std::make_unique<SceneObject>("Template")) {}
 Template::Template(std::unique_ptr<SceneObject> root) : root_(std::move(root)) {}
 Template::~Template() = default;
 
+namespace {
+std::vector<Template::LoadStep>& LoadSteps() {
+    static std::vector<Template::LoadStep> steps;
+    return steps;
+}
+}  // namespace
+
+void Template::AddLoadStep(LoadStep step) { LoadSteps().push_back(std::move(step)); }
+
+void Template::OnLoaded() {
+    for (auto& step : LoadSteps()) step(*this);
+}
+
 std::unique_ptr<SceneObject> ObjectCloner::CloneObject(const SceneObject& src) {
     auto dst = std::make_unique<SceneObject>(src.name);
     dst->tag_ = src.tag_;

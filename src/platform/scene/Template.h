@@ -1,6 +1,7 @@
 #pragma once
 // A template: a loaded, inactive prototype hierarchy from which copies are
 // made. Its root's local pose is the stored pose of copies made without one.
+#include <functional>
 #include <memory>
 
 #include "platform/math/Math.h"
@@ -16,6 +17,13 @@ public:
     explicit Template(std::unique_ptr<SceneObject> root);
     ~Template() override;
     SceneObject& Root() const { return *root_; }
+
+    // Content-authoring steps run on every template once it has loaded
+    // (fields read, references resolved), in the order added; they may add
+    // or remove components of the prototype.
+    using LoadStep = std::function<void(Template&)>;
+    static void AddLoadStep(LoadStep step);
+    void OnLoaded() override;
 
 private:
     friend class SceneLoader;

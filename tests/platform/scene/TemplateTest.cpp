@@ -93,6 +93,7 @@ TEST_F(Templates, ContentErrorsNameTheFileAndJsonPath) {
         {"../outside", "would leave assets/"},
         {"/etc/passwd", "not a plain path"},
         {"bad/absent", "assets/bad/absent.json: file not found"},
+        {"bad/typed_mismatch", "assets/bad/typed_mismatch.json: /components/0/target: a Probe does not fit this reference"},
     };
     for (auto& c : cases) {
         std::string error;
@@ -104,6 +105,14 @@ TEST_F(Templates, ContentErrorsNameTheFileAndJsonPath) {
     int before = log.Count(LogLevel::Error);
     engine->Assets().LoadAny("bad/unknown_type");
     EXPECT_EQ(log.Count(LogLevel::Error), before);
+}
+
+TEST_F(Templates, ReferencesCanNameAComponentTypeOnTheObject) {
+    Template* t = engine->Assets().Load<Template>("templates/typed");
+    ASSERT_NE(t, nullptr);
+    auto probes = t->Root().GetComponents<Probe>();
+    ASSERT_EQ(probes.size(), 2u);
+    EXPECT_EQ(probes[1]->other.Get(), probes[0]);  // the first Probe on the root
 }
 
 TEST_F(Templates, InstantiateWithoutTemplateWarnsAndReturnsNull) {
