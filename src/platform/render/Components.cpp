@@ -41,7 +41,7 @@ void RegisterRenderAssets(AssetStore& store) {
 // ---- Light -----------------------------------------------------------------
 
 void Light::VisitFields(FieldVisitor& v) {
-    v("type", type);
+    v("lightType", type);  // "type" names the component in content
     v("color", color);
     v("intensity", intensity);
     v("range", range);
