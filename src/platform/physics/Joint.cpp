@@ -23,6 +23,7 @@ void Joint::Changed() {
 
 void Joint::SetConnectedBody(PhysicsBody* body) {
     connectedBody_.Reset(body);
+    connected_ = body != nullptr;
     Changed();
 }
 

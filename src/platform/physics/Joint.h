@@ -15,7 +15,10 @@ public:
     ~Joint() override;
 
     Ref<PhysicsBody> ConnectedBody() const { return connectedBody_; }
+    // Null ties the body to the world. Once the connected body is destroyed
+    // the joint holds nothing (it does not fall back to the world).
     void SetConnectedBody(PhysicsBody* body);
+    bool HasConnectedBody() const { return connected_; }
     Vector3 Anchor() const { return anchor_; }
     void SetAnchor(Vector3 anchor);
     // The joint's main axis in this object's local space (hinge axis, twist axis).
@@ -36,6 +39,7 @@ private:
     friend class PhysicsWorld;
     friend struct WorldImpl;
     Ref<PhysicsBody> connectedBody_;
+    bool connected_ = false;  // a body was given (it may since have been destroyed)
     Vector3 anchor_;
     Vector3 axis_{1, 0, 0};
     JointState* state_ = nullptr;

@@ -281,7 +281,8 @@ static bool GoodHalfExtents(Vector3 h) { return h.IsFinite() && h.x > 0 && h.y >
 
 static std::unique_ptr<btBoxShape> MakeBox(Vector3 h) {
     auto box = std::make_unique<btBoxShape>(ToBt(h));
-    box->setMargin(std::min(0.04f, 0.2f * std::min({h.x, h.y, h.z})));
+    // Bullet rounds a box's edges by its margin; a sweep keeps them nearly sharp.
+    box->setMargin(std::min(0.004f, 0.2f * std::min({h.x, h.y, h.z})));
     return box;
 }
 

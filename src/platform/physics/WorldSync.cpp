@@ -285,6 +285,11 @@ void WorldImpl::RebuildJoint(JointState& js) {
     PhysicsBody* own = j.GetComponent<PhysicsBody>();
     PhysicsBody* other = j.ConnectedBody().Get();
     auto ready = [](PhysicsBody* b) { return b && b->state_ && b->state_->rb && b->state_->inWorld; };
+    bool lostPartner = j.HasConnectedBody() && !other;
+    if (lostPartner) {
+        js.rebuild = false;  // its partner is gone for good
+        return;
+    }
     if (!ready(own) || (other && !ready(other)) || other == own) {
         if (!js.warned)
             Log::Warning("The " + std::string("joint on \"") + j.Name() +

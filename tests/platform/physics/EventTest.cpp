@@ -1,0 +1,128 @@
+// Collision and trigger events: order, contact data, who hears them, and
+// safety when handlers destroy things.
+#include "PhysicsFixture.h"
+
+using EventTest = PhysicsFixture;
+
+TEST_F(EventTest, LandingReportsBeginThenStayThenEndWithContacts) {
+    PhysicsBody* box = DynamicBox("Crate", {0, 2, 0});
+    auto* boxLog = box->Owner().AddComponent<EventLog>();
+    auto* groundLog = ground->AddComponent<EventLog>();
+    Seconds(1.5f);
+    ASSERT_FALSE(boxLog->entries.empty());
+    const EventLog::Entry& first = boxLog->entries.front();
+    EXPECT_EQ(first.kind, "CollisionBegin");
+    EXPECT_EQ(first.other, "Ground");
+    EXPECT_GE(first.contacts, 1);
+    EXPECT_TRUE(Near(first.normal, {0, 1, 0}, 0.05f)) << "from the ground towards the box";
+    EXPECT_NEAR(first.point.y, 0.0f, 0.05f);
+    EXPECT_LT(first.relativeVelocity.y, -4.0f) << "the falling speed at impact";
+    const EventLog::Entry& mirrored = groundLog->entries.front();
+    EXPECT_EQ(mirrored.kind, "CollisionBegin");
+    EXPECT_EQ(mirrored.other, "Crate");
+    EXPECT_TRUE(Near(mirrored.normal, {0, -1, 0}, 0.05f));
+
+    // Lift it off: the contact ends.
+    box->GetTransform().SetPosition({0, 5, 0});
+    box->SetVelocity({});
+    Step(3);
+    EXPECT_EQ(boxLog->Kinds(), (std::vector<std::string>{"CollisionBegin", "CollisionStay", "CollisionEnd"}));
+    EXPECT_EQ(groundLog->Kinds(), boxLog->Kinds());
+    EXPECT_EQ(boxLog->Count("CollisionBegin"), 1);
+    // One begin, and a stay on every step the two touch after it.
+    int64_t beginStep = boxLog->entries.front().step;
+    int64_t endStep = boxLog->entries.back().step;
+    EXPECT_EQ(boxLog->Count("CollisionStay"), endStep - beginStep - 1);
+}
+
+TEST_F(EventTest, ChildColliderOfABodyReportsToBothObjectsOnce) {
+    SceneObject* root = engine->CreateObject("Cart");
+    root->GetTransform().SetPosition({0, 1, 0});
+    root->AddComponent<PhysicsBody>();
+    auto* rootLog = root->AddComponent<EventLog>();
+    SceneObject* wheel = engine->CreateObject("Wheel", root);
+    wheel->AddComponent<SphereCollider>();
+    auto* wheelLog = wheel->AddComponent<EventLog>();
+    Seconds(1.0f);
+    EXPECT_EQ(rootLog->Count("CollisionBegin"), 1);
+    EXPECT_EQ(wheelLog->Count("CollisionBegin"), 1);
+    EXPECT_EQ(rootLog->entries.size(), wheelLog->entries.size());
+}
+
+TEST_F(EventTest, TriggerReportsEnterAndExitWithoutStopping) {
+    SceneObject* zone = StaticBox("Zone", {0, 3, 0}, {4, 1, 4});
+    zone->GetComponent<BoxCollider>()->SetTrigger(true);
+    auto* zoneLog = zone->AddComponent<EventLog>();
+    PhysicsBody* ball = Ball("Ball", {0, 6, 0}, 0.25f);
+    auto* ballLog = ball->Owner().AddComponent<EventLog>();
+    Seconds(1.5f);
+    EXPECT_LT(ball->GetTransform().Position().y, 1.0f) << "fell through the zone";
+    EXPECT_EQ(zoneLog->Kinds(), (std::vector<std::string>{"TriggerBegin", "TriggerStay", "TriggerEnd"}));
+    EXPECT_EQ(zoneLog->entries.front().other, "Ball");
+    EXPECT_EQ(ballLog->entries.front().kind, "TriggerBegin");
+    EXPECT_EQ(ballLog->entries.front().other, "Zone");
+    EXPECT_EQ(zoneLog->Count("CollisionBegin"), 0);
+    // A static collider in the zone never triggers it: scenery does not meet scenery.
+    StaticBox("Post", {3, 3, 3}, {1, 1, 1});
+    zoneLog->entries.clear();
+    Step(5);
+    EXPECT_TRUE(zoneLog->entries.empty());
+}
+
+TEST_F(EventTest, SwitchingAColliderOffEndsItsContacts) {
+    PhysicsBody* box = DynamicBox("Crate", {0, 0.5f, 0});
+    auto* log = box->Owner().AddComponent<EventLog>();
+    Seconds(0.5f);
+    ASSERT_EQ(log->Count("CollisionBegin"), 1);
+    ground->GetComponent<BoxCollider>()->SetEnabled(false);
+    Step();
+    EXPECT_EQ(log->entries.back().kind, "CollisionEnd");
+    size_t count = log->entries.size();
+    Seconds(0.5f);
+    EXPECT_EQ(log->entries.size(), count) << "nothing more from a switched-off collider";
+    EXPECT_LT(box->GetTransform().Position().y, 0.0f) << "and nothing holds the box up";
+}
+
+TEST_F(EventTest, HandlerDestroyingObjectsMidDeliveryIsSafe) {
+    PhysicsBody* a = DynamicBox("A", {0, 1, 0});
+    PhysicsBody* b = DynamicBox("B", {3, 1, 0});
+    auto* aLog = a->Owner().AddComponent<EventLog>();
+    auto* groundLog = ground->AddComponent<EventLog>();
+    auto* bLog = b->Owner().AddComponent<EventLog>();
+    Ref<SceneObject> aRef(&a->Owner()), bRef(&b->Owner());
+    // The first one to land destroys both boxes at once, from inside its handler.
+    aLog->onEvent = [&](const std::string&) {
+        if (aRef) engine->DestroyNow(aRef.Get());
+        if (bRef) engine->DestroyNow(bRef.Get());
+    };
+    bLog->onEvent = aLog->onEvent;
+    Seconds(1.0f);
+    EXPECT_FALSE(aRef);
+    EXPECT_FALSE(bRef);
+    Seconds(0.5f);
+    // The ground heard at most the begins of that one step and nothing after.
+    for (auto& e : groundLog->entries) EXPECT_EQ(e.kind, "CollisionBegin");
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 5, 0}, Vector3::down(), hit));
+    EXPECT_EQ(hit.Object(), ground);
+}
+
+TEST_F(EventTest, IgnoredLayerPairsPassThroughEachOther) {
+    Physics::IgnoreLayerCollision(0, 8, true);
+    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(8, 0));
+    PhysicsBody* ghost = DynamicBox("Ghost", {0, 1, 0});
+    ghost->Owner().SetLayer(8);
+    Seconds(1.0f);
+    EXPECT_LT(ghost->GetTransform().Position().y, -0.5f);
+
+    Physics::IgnoreLayerCollision(0, 8, false);
+    EXPECT_FALSE(Physics::GetIgnoreLayerCollision(0, 8));
+    PhysicsBody* solid = DynamicBox("Solid", {3, 1, 0});
+    solid->Owner().SetLayer(8);
+    Seconds(1.0f);
+    EXPECT_NEAR(solid->GetTransform().Position().y, 0.5f, 0.05f);
+
+    LogCapture capture;
+    Physics::IgnoreLayerCollision(0, 32, true);
+    EXPECT_TRUE(capture.Contains("layers are 0 to 31", LogLevel::Warning));
+}

@@ -1,0 +1,82 @@
+// Joints hold bodies together and let go when removed.
+#include "PhysicsFixture.h"
+
+#include "platform/physics/ConeTwistJoint.h"
+#include "platform/physics/HingeJoint.h"
+
+using JointTest = PhysicsFixture;
+
+TEST_F(JointTest, HingeToTheWorldSwingsAtConstantRadiusUntilRemoved) {
+    PhysicsBody* bob = DynamicBox("Bob", {2, 6, 0}, {0.4f, 0.4f, 0.4f});
+    auto* hinge = bob->Owner().AddComponent<HingeJoint>();
+    hinge->SetAnchor({-2, 0, 0});  // the pivot at (0, 6, 0)
+    hinge->SetAxis({0, 0, 1});
+    Step();
+    EXPECT_TRUE(hinge->IsBuilt());
+    float lowest = 10;
+    for (int i = 0; i < 100; ++i) {
+        Step();
+        Vector3 p = bob->GetTransform().Position();
+        EXPECT_NEAR((p - Vector3(0, 6, 0)).Magnitude(), 2.0f, 0.05f) << "step " << i;
+        EXPECT_NEAR(p.z, 0.0f, 0.01f) << "stays in the hinge's plane";
+        lowest = std::min(lowest, p.y);
+    }
+    EXPECT_LT(lowest, 4.2f) << "it swung down";
+    engine->DestroyNow(hinge);
+    Seconds(1.0f);
+    EXPECT_LT(bob->GetTransform().Position().y, 1.0f) << "released, it falls";
+}
+
+TEST_F(JointTest, HingeLimitsStopTheSwing) {
+    PhysicsBody* bob = DynamicBox("Bob", {2, 6, 0}, {0.4f, 0.4f, 0.4f});
+    auto* hinge = bob->Owner().AddComponent<HingeJoint>();
+    hinge->SetAnchor({-2, 0, 0});
+    hinge->SetAxis({0, 0, 1});
+    hinge->SetLimits(true, -30, 30);
+    Seconds(2.0f);
+    Vector3 arm = bob->GetTransform().Position() - Vector3(0, 6, 0);
+    float angle = Vector3::Angle(Vector3::right(), arm);
+    EXPECT_LT(angle, 33.0f) << "held within 30 degrees of where it started";
+    EXPECT_GT(angle, 20.0f);
+}
+
+TEST_F(JointTest, ConeTwistTiesTwoBodiesAndLetsGo) {
+    PhysicsBody* torso = DynamicBox("Torso", {0, 6, 0}, {1, 1, 1});
+    torso->SetKinematic(true);
+    PhysicsBody* arm = DynamicBox("Arm", {0, 4.5f, 0}, {0.4f, 1.5f, 0.4f});
+    auto* joint = arm->Owner().AddComponent<ConeTwistJoint>();
+    joint->SetConnectedBody(torso);
+    joint->SetAnchor({0, 0.75f, 0});  // the shoulder at (0, 5.25, 0)
+    joint->SetAxis({0, 1, 0});
+    arm->SetVelocity({3, 0, 0});
+    Seconds(1.5f);
+    Vector3 shoulder = arm->GetTransform().TransformPoint({0, 0.75f, 0});
+    EXPECT_TRUE(Near(shoulder, {0, 5.25f, 0}, 0.05f)) << "the arm hangs from the torso";
+    joint->SetEnabled(false);
+    Seconds(1.0f);
+    EXPECT_LT(arm->GetTransform().Position().y, 1.0f) << "switched off, the joint holds nothing";
+}
+
+TEST_F(JointTest, DestroyingAJointedBodyFreesTheOther) {
+    PhysicsBody* a = DynamicBox("A", {0, 6, 0});
+    a->SetKinematic(true);
+    PhysicsBody* b = DynamicBox("B", {0, 4.5f, 0});
+    auto* joint = b->Owner().AddComponent<ConeTwistJoint>();
+    joint->SetConnectedBody(a);
+    joint->SetAnchor({0, 0.75f, 0});
+    Seconds(0.5f);
+    EXPECT_GT(b->GetTransform().Position().y, 4.0f);
+    engine->DestroyNow(&a->Owner());
+    Seconds(1.0f);
+    EXPECT_FALSE(joint->IsBuilt());
+    EXPECT_LT(b->GetTransform().Position().y, 1.0f);
+}
+
+TEST_F(JointTest, JointWithoutABodyWarnsAndHoldsNothing) {
+    SceneObject* o = engine->CreateObject("Loose");
+    auto* joint = o->AddComponent<HingeJoint>();
+    Step(3);
+    EXPECT_FALSE(joint->IsBuilt());
+    EXPECT_TRUE(log.Contains("joint on \"Loose\"", LogLevel::Warning));
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1) << "said once, not every step";
+}
