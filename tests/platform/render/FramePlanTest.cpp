@@ -1,0 +1,195 @@
+// What the renderer decides to draw, checked headless: batching, culling by
+// layer, frustum and enabled state, lights, effects and the frame statistics.
+#include <gtest/gtest.h>
+
+#include "platform/render/FramePlan.h"
+#include "RenderFixture.h"
+#include "platform/render/LineStrip.h"
+#include "platform/render/Outline.h"
+#include "platform/render/Overlay2D.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/render/PostEffects.h"
+#include "platform/render/SkinnedMeshRenderer.h"
+#include "platform/render/Tint.h"
+
+namespace {
+
+class Planning : public SceneFixture {
+protected:
+    FramePlan Plan(Camera& cam) {
+        FramePlan p;
+        FramePlanner::Build(cam, p);
+        return p;
+    }
+    size_t Instances(const std::vector<DrawBatch>& batches) {
+        size_t n = 0;
+        for (const auto& b : batches) n += b.instances.size();
+        return n;
+    }
+};
+
+TEST_F(Planning, IdenticalMeshesShareOneBatchEvenWithTheirOwnColours) {
+    Camera* cam = AddCamera({0, 5, -30});
+    Material* crate = MakeMaterial("lit", Color::white());
+    for (int i = 0; i < 100; ++i) {
+        MeshRenderer* r = AddBox({static_cast<float>(i % 10) * 2 - 9, 0, static_cast<float>(i / 10) * 2}, crate);
+        if (i % 3 == 0) MultiplyMaterialColors(*r, {1, 0, 0, 1});  // group tint: an own copy
+    }
+    FramePlan p = Plan(*cam);
+    ASSERT_EQ(p.opaque.size(), 1u);
+    EXPECT_EQ(p.opaque[0].instances.size(), 100u);
+    int red = 0;
+    for (const DrawInstance& d : p.opaque[0].instances) red += d.color == Color(1, 0, 0, 1);
+    EXPECT_EQ(red, 34);
+}
+
+TEST_F(Planning, DifferentMeshesShadersTexturesOrCutoffsSplitBatchesSensibly) {
+    Camera* cam = AddCamera({0, 0, -20});
+    Material* lit = MakeMaterial("lit", Color::white());
+    Material* dissolve = MakeMaterial("dissolve", Color::white());
+    Material* textured = MakeMaterial("lit", Color::white());
+    Texture tex(2, 2, Color::red());
+    textured->SetTexture("_BaseMap", &tex);
+    AddBox({0, 0, 0}, lit);
+    AddBox({1, 0, 0}, lit, {1, 1, 1}, "sphere");
+    AddBox({2, 0, 0}, textured);
+    MeshRenderer* d1 = AddBox({3, 0, 0}, dissolve);
+    MeshRenderer* d2 = AddBox({4, 0, 0}, dissolve);
+    d1->Material()->SetFloat("_Dissolve", 0.2f);
+    d2->Material()->SetFloat("_Dissolve", 0.9f);
+    FramePlan p = Plan(*cam);
+    // box/lit, sphere/lit, box/lit+texture, box/dissolve (the cut-off is per instance)
+    EXPECT_EQ(p.opaque.size(), 4u);
+    for (const DrawBatch& b : p.opaque)
+        if (b.shader == ShaderKind::Dissolve) {
+            ASSERT_EQ(b.instances.size(), 2u);
+            EXPECT_FLOAT_EQ(b.instances[0].cut + b.instances[1].cut, 1.1f);
+        }
+    // Opaque batches come grouped by shader.
+    for (size_t i = 1; i < p.opaque.size(); ++i) EXPECT_LE(p.opaque[i - 1].shader, p.opaque[i].shader);
+}
+
+TEST_F(Planning, SeeThroughAndAdditiveMeshesDrawAfterTheOpaqueOnes) {
+    Camera* cam = AddCamera();
+    AddBox({0, 0, 0}, MakeMaterial("transparent", {1, 1, 1, 0.3f}));
+    AddBox({1, 0, 0}, MakeMaterial("additive", Color::white()));
+    AddBox({2, 0, 0}, MakeMaterial("lit", Color::white()));
+    FramePlan p = Plan(*cam);
+    EXPECT_EQ(p.opaque.size(), 1u);
+    EXPECT_EQ(p.blended.size(), 2u);
+    for (const DrawBatch& b : p.blended) EXPECT_FALSE(b.castShadows);
+}
+
+TEST_F(Planning, OnlyEnabledRenderersOnSeenLayersInsideTheViewAreDrawn) {
+    Camera* cam = AddCamera({0, 0, -10});
+    Material* m = MakeMaterial("lit", Color::white());
+    AddBox({0, 0, 0}, m);                                       // drawn
+    AddBox({0, 0, -20}, m);                                     // behind the camera
+    AddBox({200, 0, 0}, m);                                     // far off to the side
+    AddBox({0, 0, 2000}, m);                                    // past the far plane
+    AddBox({1, 0, 0}, m)->SetEnabled(false);                    // disabled
+    AddBox({-1, 0, 0}, m)->Owner().SetActive(false);            // inactive object
+    AddBox({0, 1, 0}, m)->Owner().SetLayer(14);                 // a layer the camera does not see
+    AddBox({0, -1, 0}, m)->mesh = nullptr;                      // nothing to draw
+    AddBox({4.5f, 0, 0}, m, {4, 4, 4});                         // centre outside, box reaching in
+    cam->cullingMask = ~LayerMask::Only(14);
+    FramePlan p = Plan(*cam);
+    EXPECT_EQ(Instances(p.opaque), 2u);
+    // The icon camera sees only its layer.
+    cam->cullingMask = LayerMask::Only(14);
+    EXPECT_EQ(Instances(Plan(*cam).opaque), 1u);
+}
+
+TEST_F(Planning, TheFirstDirectionalLightIsTheSunAndPointLightsAreCapped) {
+    Camera* cam = AddCamera();
+    Light* sun = AddSun({90, 0, 0}, true);
+    sun->intensity = 2;
+    AddSun({10, 0, 0}, false);  // a second directional light is ignored
+    for (int i = 0; i < 12; ++i) {
+        auto* l = engine->CreateObject("Lamp")->AddComponent<Light>();
+        l->type = LightType::Point;
+    }
+    FramePlan p = Plan(*cam);
+    ASSERT_TRUE(p.hasSun);
+    EXPECT_TRUE(p.sunShadows);
+    EXPECT_NEAR(p.sunDirection.y, -1, 1e-4f);  // pitched 90 degrees: shining straight down
+    EXPECT_EQ(p.sunColor, Color(2, 2, 2, 2));
+    EXPECT_EQ(p.pointLights.size(), static_cast<size_t>(FramePlan::kMaxPointLights));
+    sun->SetEnabled(false);
+    p = Plan(*cam);
+    EXPECT_FALSE(p.sunShadows);  // the remaining sun casts none
+    EXPECT_NEAR(p.sunDirection.y, -std::sin(10 * Mathf::Deg2Rad), 1e-4f);
+}
+
+TEST_F(Planning, EffectsBecomeCameraFacingTrianglesAndOutlinesCoverChildRenderers) {
+    Camera* cam = AddCamera();
+    auto* fx = engine->CreateObject("Fx")->AddComponent<ParticleEffect>();
+    fx->playOnAwake = false;
+    fx->burst = 5;
+    fx->additive = true;
+    fx->Play();
+    auto* line = engine->CreateObject("Line")->AddComponent<LineStrip>();
+    line->points = {{0, 0, 0}, {1, 0, 0}, {2, 1, 0}};
+    Material* m = MakeMaterial("lit", Color::white());
+    MeshRenderer* parent = AddBox({0, 0, 0}, m);
+    MeshRenderer* child = AddBox({0, 2, 0}, m);
+    child->Owner().GetTransform().SetParent(&parent->Owner().GetTransform());
+    auto* outline = parent->Owner().AddComponent<Outline>();
+    FramePlan p = Plan(*cam);
+    EXPECT_EQ(p.additiveEffects.size(), 5u * 6);
+    EXPECT_EQ(p.alphaEffects.size(), 2u * 6);  // two ribbon segments
+    EXPECT_EQ(p.particles, 5);
+    // Billboards lie in the camera's view plane (all corners at the same depth).
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(p.additiveEffects[i].position.z, p.additiveEffects[0].position.z, 1e-4f);
+    EXPECT_EQ(p.outlines.size(), 2u);
+    outline->Set(false, Color::red());
+    EXPECT_TRUE(Plan(*cam).outlines.empty());
+    outline->Set(true, Color::red());
+    p = Plan(*cam);
+    ASSERT_EQ(p.outlines.size(), 2u);
+    EXPECT_EQ(p.outlines[0].color, Color::red());
+}
+
+TEST_F(Planning, HeadlessModuleCountsDrawCallsAndClearsTheOverlay) {
+    engine->AddModule(RenderModule::Headless());
+    RenderModule* r = RenderModule::Get();
+    ASSERT_NE(r, nullptr);
+    EXPECT_FALSE(r->DrawsPixels());
+    Camera* cam = AddCamera();
+    auto* post = cam->Owner().AddComponent<PostEffects>();
+    post->saturation = -100;
+    AddSun({50, 0, 0}, true);
+    Material* m = MakeMaterial("lit", Color::white());
+    for (int i = 0; i < 20; ++i) AddBox({static_cast<float>(i) * 0.1f, 0, 0}, m);
+    Overlay2D::Add(OverlayQuad{});
+    engine->Frame(1.0f / 60.0f);
+    // One batch, its shadow, one grading pass.
+    EXPECT_EQ(r->Stats().drawCalls, 3);
+    EXPECT_EQ(r->Stats().instances, 20);
+    EXPECT_EQ(r->Stats().cameras, 1);
+    EXPECT_TRUE(Overlay2D::Quads().empty());
+    post->bloomIntensity = 2;
+    engine->Frame(1.0f / 60.0f);
+    EXPECT_EQ(r->Stats().drawCalls, 2 + 6);
+}
+
+TEST_F(Planning, CharactersOfPrimitivePartsBatchAcrossCharacters) {
+    Camera* cam = AddCamera({0, 10, -40});
+    Material* skin = MakeMaterial("lit", {1, 0.8f, 0.6f, 1});
+    Material* cloth = MakeMaterial("lit", {0.2f, 0.3f, 0.8f, 1});
+    for (int c = 0; c < 10; ++c) {
+        SceneObject* body = engine->CreateObject("Npc");
+        body->GetTransform().SetPosition({static_cast<float>(c) * 2 - 10, 0, 0});
+        auto* r = body->AddComponent<SkinnedMeshRenderer>();
+        r->SetSharedMaterials({skin, cloth});
+        for (int part = 0; part < 15; ++part)
+            r->AddPart(BuiltinMesh(part % 3 == 0 ? "sphere" : "box"), nullptr, {0, part * 0.1f, 0}, {}, {0.3f, 0.3f, 0.3f},
+                       part % 2);
+        MultiplyMaterialColors(*r, c % 2 ? Color::red() : Color::green());  // team colours
+    }
+    FramePlan p = Plan(*cam);
+    EXPECT_EQ(Instances(p.opaque), 150u);
+    EXPECT_LE(p.opaque.size(), 4u);  // {box, sphere} x {skin, cloth}
+}
+
+}  // namespace
