@@ -3,9 +3,10 @@
 // object or an ancestor (joining that body's compound shape); with no body
 // anywhere above it, it is static scenery. A trigger collider reports
 // OnTriggerBegin/Stay/End instead of pushing anything. Switching a collider
-// off, deactivating its object, changing its layer, size or scale takes
-// effect at the next physics step or query; a switched-off collider is never
-// found by queries and touches nothing.
+// on or off, deactivating its object or changing its size reaches queries at
+// once and the simulation at the next step; a new layer or scale, a new
+// parent or a moved transform take effect at the next step (queries read the
+// layer live). A switched-off collider is never found and touches nothing.
 //
 // Bad sizes are refused with a warning naming the object; the previous value
 // stays. A collider whose shape cannot be built (a degenerate mesh) stays out

@@ -74,7 +74,7 @@ float CastLength(float maxDistance) {
 WorldImpl* ReadyWorld() {
     PhysicsWorld* w = PhysicsWorld::Current();
     if (!w) return nullptr;
-    w->Sync();
+    w->SyncStructure();
     return &w->Impl();
 }
 
@@ -88,11 +88,17 @@ RaycastHit MakeHit(Collider* c, Vector3 point, Vector3 normal, float distance) {
     return h;
 }
 
-// Keeps the nearest hit per collider; `closestOnly` prunes Bullet's search too.
+// Keeps the nearest hit per collider, or only the nearest of all.
 struct HitSet {
+    bool closestOnly = false;
     std::vector<RaycastHit> hits;
     std::unordered_map<const Collider*, size_t> index;
     void Add(const RaycastHit& h) {
+        if (closestOnly) {
+            if (hits.empty()) hits.push_back(h);
+            else if (h.distance < hits[0].distance) hits[0] = h;
+            return;
+        }
         auto [it, fresh] = index.try_emplace(h.collider, hits.size());
         if (fresh) hits.push_back(h);
         else if (h.distance < hits[it->second].distance) hits[it->second] = h;
@@ -210,6 +216,7 @@ std::vector<RaycastHit> CastRay(Vector3 origin, Vector3 direction, float maxDist
     cb.dir = direction;
     cb.length = CastLength(maxDistance);
     cb.closestOnly = closestOnly;
+    cb.set.closestOnly = closestOnly;
     // Mesh triangles are one-sided for rays, so a ray from inside closed
     // scenery does not stop at its own walls.
     cb.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
@@ -231,6 +238,7 @@ std::vector<RaycastHit> Sweep(btConvexShape& shape, Vector3 origin, Quaternion r
     cb.dir = direction;
     cb.length = CastLength(maxDistance);
     cb.closestOnly = closestOnly;
+    cb.set.closestOnly = closestOnly;
     btTransform to = ToBt(origin + direction * cb.length, rotation);
     w->world.convexSweepTest(&shape, from, to, cb, 0.0f);
     return cb.set.Sorted();
@@ -334,6 +342,10 @@ void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
 bool Physics::GetIgnoreLayerCollision(int a, int b) {
     PhysicsWorld* w = PhysicsWorld::Current();
     return w && w->GetIgnoreLayerCollision(a, b);
+}
+
+void Physics::SyncTransforms() {
+    if (PhysicsWorld* w = PhysicsWorld::Current()) w->Sync();
 }
 
 Vector3 Physics::Gravity() {

@@ -73,6 +73,12 @@ public:
     static void IgnoreLayerCollision(int a, int b, bool ignore = true);
     static bool GetIgnoreLayerCollision(int a, int b);
 
+    // Queries see what was added, removed, switched on or off or reshaped
+    // through the components at once, and transforms moved by game code from
+    // the next physics step on. This pushes moved transforms (and new layers
+    // and scales) into the world now.
+    static void SyncTransforms();
+
     static Vector3 Gravity();
     static void SetGravity(Vector3 g);
 };

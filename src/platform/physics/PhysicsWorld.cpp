@@ -39,8 +39,7 @@ Collider* Actor::ColliderAt(int index) const {
 WorldImpl::WorldImpl() {
     world.setGravity(btVector3(0, -9.81f, 0));
     world.getPairCache()->setOverlapFilterCallback(this);
-    // Stacks of props settle better with a few more solver passes than the default.
-    world.getSolverInfo().m_numIterations = 12;
+    world.getSolverInfo().m_numIterations = 10;
     gContactAddedCallback = &CombineMaterials;
 }
 
@@ -193,6 +192,7 @@ PhysicsWorld* PhysicsWorld::Current() {
 
 void PhysicsWorld::PhysicsStep(float step) { impl_->Step(step); }
 void PhysicsWorld::Sync() { impl_->Sync(); }
+void PhysicsWorld::SyncStructure() { impl_->SyncStructure(); }
 
 Vector3 PhysicsWorld::Gravity() const { return FromBt(impl_->world.getGravity()); }
 

@@ -4,7 +4,8 @@
 // scene (new, removed, switched or re-layered colliders and bodies, scale
 // changes, transforms moved by game code, kinematic poses), runs one Bullet
 // step, writes dynamic poses back to their transforms and delivers collision
-// and trigger events. Queries (see Physics.h) bring it in line first too.
+// and trigger events. Queries (see Physics.h) first take in the structural
+// changes (see SyncStructure).
 //
 //   engine.AddModule(std::make_unique<PhysicsWorld>());
 //
@@ -37,8 +38,12 @@ public:
     void IgnoreLayerCollision(int a, int b, bool ignore);
     bool GetIgnoreLayerCollision(int a, int b) const;
 
-    // Brings the simulation in line with the scene without stepping.
+    // Brings the simulation in line with the scene without stepping: the
+    // full pass a step makes, transforms moved by game code included.
     void Sync();
+    // Only what was added, removed, switched or reshaped through the
+    // components; what queries use before they run.
+    void SyncStructure();
 
     // Registration, called by the components' enable and disable hooks.
     void Add(Collider& c);

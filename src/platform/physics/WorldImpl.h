@@ -136,6 +136,8 @@ struct WorldImpl : public btOverlapFilterCallback {
 
     // ---- bringing Bullet in line with the scene (Sync.cpp) ----
     void Sync();
+    // Structural changes only (new, removed, switched, reshaped parts), for queries.
+    void SyncStructure();
     void Reassign();
     bool BuildShape(ColliderState& cs, bool forBody, Vector3 scale);
     void RebuildBody(PhysicsBodyState& bs);

@@ -397,6 +397,13 @@ void WorldImpl::Sync() {
             b->actor.layer = b->body->Owner().Layer();
             world.refreshBroadphaseProxy(b->rb.get());
         }
+    SyncStructure();
+    SyncPoses();
+}
+
+void WorldImpl::SyncStructure() {
+    if (!adopted) Adopt();
+    if (filterDirty) RefreshFilters();
     if (structureDirty) Reassign();
     // Take apart every body due for rebuilding before any shape it refers to changes.
     for (auto& b : bodies)
@@ -410,7 +417,6 @@ void WorldImpl::Sync() {
         }
     for (auto& j : joints)
         if (j->rebuild) RebuildJoint(*j);
-    SyncPoses();
 }
 
 void WorldImpl::SyncPoses() {

@@ -41,7 +41,7 @@ TEST_F(QueryTest, RaycastAllIsOrderedByDistanceOnceEachCollider) {
 TEST_F(QueryTest, LayerMasksAndTheIgnoreRaycastLayer) {
     RaycastHit hit;
     wall->SetLayer(8);
-    Physics::Raycast({0, 1, 0}, {1, 0, 0}, hit);  // the layer is read at the next query
+    ASSERT_TRUE(Physics::Raycast({0, 1, 0}, {1, 0, 0}, hit));
     EXPECT_EQ(hit.Object(), wall) << "the default mask sees layer 8";
     ASSERT_TRUE(Physics::Raycast({0, 1, 0}, {1, 0, 0}, hit, 100, ~LayerMask::Only(8)));
     EXPECT_EQ(hit.Object(), pillar);
@@ -169,9 +169,13 @@ TEST_F(QueryTest, OverlapSphereFindsEachTouchingColliderOnce) {
     EXPECT_EQ(Physics::OverlapSphere({5, 1, 0}, 5.5f).size(), 4u);
 }
 
-TEST_F(QueryTest, ScaleChangesReshapeStaticColliders) {
+TEST_F(QueryTest, ScaleChangesReshapeStaticCollidersAtTheNextStep) {
+    Step();
     wall->GetTransform().SetLocalScale({3, 1, 1});
     RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 1, 0}, {1, 0, 0}, hit));
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f) << "queries see a new scale from the next step on";
+    Step();
     ASSERT_TRUE(Physics::Raycast({0, 1, 0}, {1, 0, 0}, hit));
     EXPECT_NEAR(hit.distance, 3.5f, 1e-3f);
     EXPECT_TRUE(Near(wall->GetComponent<BoxCollider>()->WorldBounds().size(), {3, 2, 6}, 1e-4f));
@@ -208,4 +212,19 @@ TEST(QueryWorldAddedLate, AdoptsCollidersAlreadyInTheScene) {
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({0, 5, 0}, Vector3::down(), hit));
     EXPECT_EQ(hit.Object(), box);
+}
+
+TEST_F(QueryTest, MovedTransformsReachQueriesAtTheNextStepOrOnRequest) {
+    Step();
+    wall->GetTransform().SetPosition({3, 1, 0});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 1, 0}, {1, 0, 0}, hit));
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+    Physics::SyncTransforms();
+    ASSERT_TRUE(Physics::Raycast({0, 1, 0}, {1, 0, 0}, hit));
+    EXPECT_NEAR(hit.distance, 2.5f, 1e-3f);
+    wall->GetTransform().SetPosition({2, 1, 0});
+    Step();
+    ASSERT_TRUE(Physics::Raycast({0, 1, 0}, {1, 0, 0}, hit));
+    EXPECT_NEAR(hit.distance, 1.5f, 1e-3f);
 }
