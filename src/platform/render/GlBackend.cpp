@@ -491,6 +491,7 @@ private:
         for (const OutlineDraw& o : plan.outlines) {
             EnsureMesh(*o.mesh);
             glUniformMatrix4fv(U(p, "uModel"), 1, GL_FALSE, o.world.m);
+            glUniform3f(U(p, "uCentre"), o.mesh->bounds.center.x, o.mesh->bounds.center.y, o.mesh->bounds.center.z);
             glUniform1f(U(p, "uWidth"), 0.0f);
             glBindVertexArray(o.mesh->gpuVao);
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(o.mesh->indices.size()), GL_UNSIGNED_INT, nullptr);
@@ -501,6 +502,7 @@ private:
         glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
         for (const OutlineDraw& o : plan.outlines) {
             glUniformMatrix4fv(U(p, "uModel"), 1, GL_FALSE, o.world.m);
+            glUniform3f(U(p, "uCentre"), o.mesh->bounds.center.x, o.mesh->bounds.center.y, o.mesh->bounds.center.z);
             glUniform1f(U(p, "uWidth"), o.width);
             glUniform4f(U(p, "uColor"), o.color.r, o.color.g, o.color.b, o.color.a);
             glBindVertexArray(o.mesh->gpuVao);

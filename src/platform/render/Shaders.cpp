@@ -172,17 +172,20 @@ void main() {
 }
 )";
 
+// The rim grows the object's picture outward from its centre on screen, so
+// hard-edged meshes (a box) grow as one shape instead of as separate faces.
 const char* kOutlineVertex = R"(
 layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
 uniform mat4 uViewProj;
 uniform mat4 uModel;
+uniform vec3 uCentre;
 uniform float uWidth;
 uniform vec2 uViewport;
 void main() {
     vec4 clip = uViewProj * uModel * vec4(aPos, 1.0);
-    vec4 nclip = uViewProj * vec4(mat3(uModel) * aNormal, 0.0);
-    vec2 dir = length(nclip.xy) > 0.0001 ? normalize(nclip.xy) : vec2(0.0);
+    vec4 centre = uViewProj * uModel * vec4(uCentre, 1.0);
+    vec2 d = (clip.xy / clip.w - centre.xy / centre.w) * uViewport;
+    vec2 dir = length(d) > 0.0001 ? normalize(d) : vec2(0.0);
     clip.xy += dir * uWidth * 2.0 / uViewport * clip.w;
     gl_Position = clip;
 }
@@ -211,7 +214,8 @@ layout(location = 0) out vec4 oColor;
 void main() {
     vec3 c = texture(uSource, vUv).rgb;
     float b = max(c.r, max(c.g, c.b));
-    float k = max(b - uThreshold, 0.0) / max(b, 0.0001);
+    // The picture is low range, so the threshold ramps up to full glow at white.
+    float k = clamp((b - uThreshold) / max(1.0 - uThreshold, 0.05), 0.0, 1.0);
     oColor = vec4(c * k, 1.0);
 }
 )";
