@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "WorldImpl.h"
 #include "platform/log/Log.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -49,6 +50,7 @@ void Collider::SetMaterial(const PhysicsMaterial& m) {
 }
 
 PhysicsBody* Collider::AttachedBody() const {
+    if (state_) return state_->body ? state_->body->body : nullptr;
     for (SceneObject* o = &Owner(); o; o = o->Parent())
         if (auto* b = o->GetComponent<PhysicsBody>(); b && b->IsActiveAndEnabled()) return b;
     return nullptr;

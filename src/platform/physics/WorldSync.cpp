@@ -187,7 +187,7 @@ void WorldImpl::ApplyBodySettings(PhysicsBodyState& bs) {
             float i = b.Mass() / 6.0f;  // a unit cube
             inertia = btVector3(i, i, i);
         } else {
-            bs.compound->calculateLocalInertia(b.Mass(), inertia);
+            bs.rb->getCollisionShape()->calculateLocalInertia(b.Mass(), inertia);
         }
     }
     rb.setMassProps(kinematic ? 0.0f : b.Mass(), inertia);
@@ -252,8 +252,16 @@ void WorldImpl::RebuildBody(PhysicsBodyState& bs) {
         bs.parts.push_back(p);
         p->cachedParent = c.Owner().Parent();
     }
-    bs.rb->setCollisionShape(bs.parts.empty() ? static_cast<btCollisionShape*>(bs.placeholder.get())
-                                              : bs.compound.get());
+    // A lone collider sitting exactly on the body needs no compound around it
+    // (compound pairs cost far more in Bullet's narrow phase).
+    btCollisionShape* shape = bs.compound.get();
+    if (bs.parts.empty()) {
+        shape = bs.placeholder.get();
+    } else if (bs.parts.size() == 1 && &bs.parts[0]->collider->Owner() == &b.Owner() &&
+               bs.parts[0]->collider->Center() == Vector3()) {
+        shape = bs.parts[0]->built.shape.get();
+    }
+    bs.rb->setCollisionShape(shape);
     ApplyBodySettings(bs);
     int flags = bs.rb->getFlags();
     if (b.UseGravity()) flags &= ~BT_DISABLE_WORLD_GRAVITY;
@@ -459,11 +467,12 @@ void WorldImpl::SyncPoses() {
             btTransform local = inv * ColliderWorldPose(*part->collider);
             if (!SamePose(local, part->childLocal)) {
                 part->childLocal = local;
-                bs.compound->updateChildTransform(part->childIndex, local, false);
+                if (part->childIndex < bs.compound->getNumChildShapes())
+                    bs.compound->updateChildTransform(part->childIndex, local, false);
                 moved = true;
             }
         }
-        if (moved) {
+        if (moved && bs.rb->getCollisionShape() == bs.compound.get()) {
             bs.compound->recalculateLocalAabb();
             world.updateSingleAabb(&rb);
         }
