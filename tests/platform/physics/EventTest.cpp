@@ -122,6 +122,12 @@ TEST_F(EventTest, IgnoredLayerPairsPassThroughEachOther) {
     Seconds(1.0f);
     EXPECT_NEAR(solid->GetTransform().Position().y, 0.5f, 0.05f);
 
+    // Moving a resting body onto an ignored layer lets it drop at the next step.
+    Physics::IgnoreLayerCollision(0, 9, true);
+    solid->Owner().SetLayer(9);
+    Seconds(1.0f);
+    EXPECT_LT(solid->GetTransform().Position().y, -0.5f);
+
     LogCapture capture;
     Physics::IgnoreLayerCollision(0, 32, true);
     EXPECT_TRUE(capture.Contains("layers are 0 to 31", LogLevel::Warning));

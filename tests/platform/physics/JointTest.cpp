@@ -80,3 +80,23 @@ TEST_F(JointTest, JointWithoutABodyWarnsAndHoldsNothing) {
     EXPECT_TRUE(log.Contains("joint on \"Loose\"", LogLevel::Warning));
     EXPECT_EQ(log.Count(LogLevel::Warning), 1) << "said once, not every step";
 }
+
+TEST_F(JointTest, JointsHoldWhenKinematicLimbsGoLimp) {
+    // A ragdoll arm kept kinematic while alive, then released.
+    PhysicsBody* torso = DynamicBox("Torso", {0, 6, 0});
+    torso->SetKinematic(true);
+    PhysicsBody* arm = DynamicBox("Arm", {0, 4.5f, 0}, {0.4f, 1.5f, 0.4f});
+    arm->SetKinematic(true);
+    auto* joint = arm->Owner().AddComponent<ConeTwistJoint>();
+    joint->SetConnectedBody(torso);
+    joint->SetAnchor({0, 0.75f, 0});
+    joint->SetAxis({0, 1, 0});
+    Seconds(0.5f);
+    EXPECT_TRUE(joint->IsBuilt());
+    arm->SetKinematic(false);
+    arm->SetVelocity({0, 0, 4});
+    Seconds(1.5f);
+    EXPECT_TRUE(joint->IsBuilt());
+    Vector3 shoulder = arm->GetTransform().TransformPoint({0, 0.75f, 0});
+    EXPECT_TRUE(Near(shoulder, {0, 5.25f, 0}, 0.05f));
+}

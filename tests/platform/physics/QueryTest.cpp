@@ -97,6 +97,19 @@ TEST_F(QueryTest, RayStartingInsideAColliderDoesNotSeeIt) {
     ASSERT_TRUE(Physics::Raycast({5, 1, 0}, {1, 0, 0}, hit));
     EXPECT_EQ(hit.Object(), pillar);
     EXPECT_NEAR(hit.distance, 2.5f, 1e-3f);
+    // Round shapes, static and on a body, from their centre and just inside their skin.
+    SceneObject* ball = engine->CreateObject("Ball");
+    ball->GetTransform().SetPosition({0, 1, -10});
+    ball->AddComponent<SphereCollider>();
+    PhysicsBody* pill = Ball("Pill", {0, 1, -20});
+    pill->SetKinematic(true);
+    engine->DestroyNow(pill->GetComponent<SphereCollider>());
+    pill->Owner().AddComponent<CapsuleCollider>();
+    for (Vector3 origin : {Vector3(0, 1, -10), Vector3(0.49f, 1, -10), Vector3(0, 1, -20), Vector3(0.49f, 1, -20)}) {
+        ASSERT_TRUE(Physics::Raycast(origin, Vector3::down(), hit)) << origin.x << ", " << origin.z;
+        EXPECT_EQ(hit.Object(), ground) << origin.x << ", " << origin.z;
+        EXPECT_NEAR(hit.distance, 1.0f, 1e-3f);
+    }
 
     // The same for a closed static triangle mesh: its inner faces do not stop the ray.
     SceneObject* hut = engine->CreateObject("Hut");
