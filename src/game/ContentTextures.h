@@ -1,0 +1,7 @@
+#pragma once
+// The game's surface textures, made in code: ids "textures/gen/<name>" with
+// the names wood, planks, metal, brick, concrete, ground, hazard, barrel,
+// mine, glass and crate.
+class AssetStore;
+
+void RegisterContentTextures(AssetStore& store);

@@ -1,0 +1,360 @@
+#include "ObjectSpawner.h"
+
+#include <algorithm>
+
+#include "BoundsCalculator.h"
+#include "Freeze.h"
+#include "ObjectForSpawn.h"
+#include "SpawnerUi.h"
+#include "ai/GroupManager.h"
+#include "platform/log/Log.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
+#include "platform/render/LightningBolt.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/Time.h"
+#include "platform/scene/Types.h"
+#include "platform/store/JsonRecord.h"
+#include "platform/store/Prefs.h"
+#include "player/InteractiveWeapon.h"
+#include "player/ShootBehaviour.h"
+#include "services/AdsManager.h"
+#include "services/AnalyticsManager.h"
+#include "services/SoundManager.h"
+
+ObjectSpawner* ObjectSpawner::Instance = nullptr;
+bool ObjectSpawner::SpawnerEnabled = true;
+
+namespace {
+const char* kStoreKey = "SpawnerData";
+}
+
+void ObjectSpawner::VisitFields(FieldVisitor& v) {
+    v("toolSettingsList", toolSettingsList);
+    v("groupSelector", groupSelector);
+    v("objectSpawnerUIGroup", objectSpawnerUIGroup);
+    v("obectSpawnerUIContent", obectSpawnerUIContent);
+    v("obectSpawnerUISlot", obectSpawnerUISlot);
+    v("propList", propList);
+    v("toolsList", toolsList);
+    v("toolText", toolText);
+    v("freezeToggle", freezeToggle);
+    v("playerShoot", playerShoot);
+    v("animator", animator);
+    v("syringeObject", syringeObject);
+    v("syringeGunTemplate", syringeGunTemplate);
+    v("previewImage", previewImage);
+    v("previewCount", previewCount);
+    v("fadeUI", fadeUI);
+    v("removerButton", removerButton);
+    v("spawnerButton", spawnerButton);
+    v("freezeButton", freezeButton);
+    v("npcObjects", npcObjects);
+    v("propsObjects", propsObjects);
+    v("weaponsObjects", weaponsObjects);
+    v("syringeObjects", syringeObjects);
+    v("obstacleMask", obstacleMask);
+    v("lightingBolt", lightingBolt);
+    v("dissolveMaterial", dissolveMaterial);
+}
+
+std::vector<ObjectData*> ObjectSpawner::AllEntries() const {
+    std::vector<ObjectData*> out;
+    for (auto* list : {&npcObjects, &propsObjects, &weaponsObjects, &syringeObjects})
+        for (auto& e : *list)
+            if (e) out.push_back(e.Get());
+    return out;
+}
+
+// ---- catalogue and saved counts -------------------------------------------------
+
+void ObjectSpawner::LoadData() {
+    if (!Prefs::HasKey(kStoreKey)) {
+        currentSave.purchasedList.emplace();
+        return;
+    }
+    std::string text = Prefs::GetString(kStoreKey);
+    Log::Info(text);
+    SaveJSON loaded;
+    std::string error;
+    if (!FromJson(text, loaded, &error)) {
+        // An unreadable store: the run goes on with the (empty) list it has,
+        // and the next write replaces the stored text.
+        Log::Warning("The saved counts under \"SpawnerData\" could not be read (" + error +
+                     "); starting with none");
+        if (!currentSave.purchasedList) currentSave.purchasedList.emplace();
+        return;
+    }
+    currentSave = std::move(loaded);
+}
+
+void ObjectSpawner::SaveData() { Prefs::SetString(kStoreKey, ToJson(currentSave)); }
+
+void ObjectSpawner::DecreaseObjectCount(const std::string& n, bool all) {
+    if (!currentSave.purchasedList) currentSave.purchasedList.emplace();
+    auto& list = *currentSave.purchasedList;
+    auto it = std::find_if(list.begin(), list.end(), [&](const SaveObjectJSON& r) { return r.name == n; });
+    if (it == list.end()) return;
+    try {
+        int count = all ? 0 : it->count - 1;
+        if (count <= 0) list.erase(it);
+        else *it = SaveObjectJSON{n, count};
+        UpdateObjectInMenu();
+    } catch (...) {
+        // A failure while counting never keeps the store from being written.
+    }
+    SaveData();
+}
+
+void ObjectSpawner::UnlockAdObject() {
+    ObjectData* e = reservedForAdUnlock;
+    if (!e) return;
+    if (!e->savePurchase) {
+        SelectItemToSpawn(e, true);
+        return;
+    }
+    if (!currentSave.purchasedList) currentSave.purchasedList.emplace();
+    currentSave.purchasedList->push_back({e->Name, e->countToBuy});
+    SaveData();
+    UpdateObjectInMenu();
+}
+
+ObjectData* ObjectSpawner::GetObjectByName(const std::string& name) {
+    // A later list's match replaces an earlier one's; never none.
+    static ObjectData defaults;
+    defaults = ObjectData();
+    ObjectData* found = &defaults;
+    for (auto* list : {&npcObjects, &propsObjects, &syringeObjects, &weaponsObjects})
+        for (auto& e : *list)
+            if (e && e->Name == name) {
+                found = e.Get();
+                break;
+            }
+    return found;
+}
+
+bool ObjectSpawner::MaySpawn(const ObjectData& e) {
+    if (e.countToBuy <= 0) return true;
+    SaveObjectJSON r = currentSave.GetPurchaseByName(e.Name);
+    return !r.name.empty() && r.count > 0;
+}
+
+int ObjectSpawner::CountToShow(const ObjectData& e) {
+    SaveObjectJSON r = currentSave.GetPurchaseByName(e.Name);
+    return r.name.empty() ? -1 : r.count;
+}
+
+void ObjectSpawner::ShowCount(const ObjectData& data) {
+    if (data.countToBuy > 0) {
+        SaveObjectJSON r = currentSave.GetPurchaseByName(data.Name);
+        spawner_ui::SetText(previewCount.Get(), "x" + std::to_string(r.name.empty() ? 0 : r.count));
+    } else {
+        spawner_ui::SetText(previewCount.Get(), "");
+    }
+}
+
+// ---- life --------------------------------------------------------------------------
+
+void ObjectSpawner::OnCreate() {
+    Instance = this;
+    StartRoutine(StartUp());
+}
+
+void ObjectSpawner::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+Routine ObjectSpawner::StartUp() {
+    // Icons for entries without one are rendered here, one entry per frame,
+    // once the spawn menu draws them.
+    co_await NextFrame();
+    if (!propsObjects.empty() && propsObjects[0]) SelectItemToSpawn(propsObjects[0].Get(), false);
+    SelectToolType(static_cast<int>(toolType::objectSpawner));
+    LoadData();
+}
+
+void ObjectSpawner::Tick() {
+    if (SpawnerEnabled && isPreviewing) UpdatePreviewPosition();
+}
+
+// ---- selection ---------------------------------------------------------------------
+
+void ObjectSpawner::SelectItemToSpawn(ObjectData* data, bool ignoreAd) {
+    if (!data) return;
+    SaveObjectJSON record = currentSave.GetPurchaseByName(data->Name);
+    if (data->lockedByAd && record.name.empty() && !ignoreAd) {
+        reservedForAdUnlock = data;
+        Ref<ObjectSpawner> self(this);
+        AdsManager::ShowRewarded([self] {
+            if (ObjectSpawner* s = self.Get()) s->UnlockAdObject();
+        });
+        return;
+    }
+    Template* prefab = data->Prefab.Get();
+    bool isSyringe = std::any_of(syringeObjects.begin(), syringeObjects.end(),
+                                 [&](const AssetRef<ObjectData>& e) { return e.Get() == data; });
+    if (prefab && prefab->Root().GetComponent<InteractiveWeapon>()) {
+        Vector3 at = playerShoot ? playerShoot->GetTransform().Position() : Vector3{};
+        SceneObject* copy = Instantiate(prefab, at, Quaternion::identity());
+        if (auto* weapon = copy ? copy->GetComponent<InteractiveWeapon>() : nullptr) weapon->PickUp(true);
+        DecreaseObjectCount(data->Name, false);
+        StopPreview();
+    } else if (isSyringe) {
+        UseSyringe(data);
+    } else {
+        selectedObject = data;
+        if (ShootBehaviour* shoot = playerShoot.Get()) shoot->SelectNullWeapon();
+        StartPreview();
+        spawner_ui::SetImageSprite(previewImage.Get(), data->Sprite.Get());
+        ShowCount(*data);
+    }
+    AnalyticsManager::SendEvent("SpawnMenu", "SelectedObject", data->Name);
+    if (SceneObject* menu = objectSpawnerUIGroup.Get()) menu->SetActive(false);
+}
+
+void ObjectSpawner::UseSyringe(ObjectData* data) {
+    // Injection lands with the syringes; until then choosing one uses it up.
+    currentSyringe = data;
+    DecreaseObjectCount(data->Name, false);
+}
+
+// ---- preview -----------------------------------------------------------------------
+
+void ObjectSpawner::StartPreview() {
+    StopPreview();
+    if (currentTool != toolType::objectSpawner || !selectedObject) return;
+    Template* prefab = selectedObject->Prefab.Get();
+    if (!prefab) return;
+    SceneObject* copy = Instantiate(prefab);
+    previewObject = copy;
+    boundsCalculator = copy->GetComponent<BoundsCalculator>();
+    previewObjectForSpawn = copy->GetComponent<ObjectForSpawn>();
+    if (ObjectForSpawn* s = previewObjectForSpawn.Get()) s->SetPreview(true);
+    isPreviewing = true;
+}
+
+void ObjectSpawner::StopPreview() {
+    if (SceneObject* p = previewObject.Get()) {
+        Destroy(p);
+        previewObject = nullptr;
+        isPreviewing = false;
+    }
+}
+
+void ObjectSpawner::UpdatePreviewPosition() {
+    SceneObject* preview = previewObject.Get();
+    Camera* cam = Camera::Main();
+    if (!preview || !cam) return;
+    Ray ray = cam->ScreenCentreRay();
+    Vector3 size = boundsCalculator ? boundsCalculator->boundsSize : Vector3::one();
+    Vector3 offset = boundsCalculator ? boundsCalculator->boundsOffset : Vector3::zero();
+    RaycastHit hit;
+    if (Physics::BoxCast(ray.origin, size * 0.5f, ray.direction, hit, Quaternion::identity(), 10.0f, obstacleMask)) {
+        preview->GetTransform().SetPosition(ray.origin + ray.direction * hit.distance - offset);
+    } else {
+        preview->GetTransform().SetPosition(ray.origin + ray.direction * 10.0f);
+    }
+}
+
+// ---- spawning ----------------------------------------------------------------------
+
+void ObjectSpawner::SpawnObject() {
+    if (currentTool != toolType::objectSpawner) return;
+    SceneObject* preview = previewObject.Get();
+    if (!preview || !selectedObject) return;
+    if (!MaySpawn(*selectedObject)) return;
+    if (SoundManager::Instance) SoundManager::Instance->PlaySound(SoundManager::SoundType::SpawnObject);
+    Vector3 at = preview->GetTransform().Position();
+    SceneObject* obj = Instantiate(selectedObject->Prefab.Get(), at, preview->GetTransform().Rotation());
+    if (!obj) return;
+    StartRoutine(DissolveSpawnAnim(Ref<SceneObject>(obj)));
+    if (!lightingBoltCoroutine) lightingBoltCoroutine = StartRoutine(LightingBoltAnim(at + Vector3{0, 25, 0}, at));
+    if (GroupManager::Instance) GroupManager::Instance->AddToGroup(spawner_ui::DropdownValue(groupSelector.Get()), obj);
+    DecreaseObjectCount(selectedObject->Name, false);
+    ShowCount(*selectedObject);
+    if (spawner_ui::ToggleIsOn(freezeToggle.Get())) {
+        auto* f = obj->AddComponent<Freeze>();
+        f->Initialize();
+        f->FreezeOrUnfreeze(false);
+    }
+    StartPreview();
+}
+
+Routine ObjectSpawner::LightingBoltAnim(Vector3 startPos, Vector3 endPos) {
+    LightningBolt* bolt = lightingBolt.Get();
+    if (bolt) {
+        if (SceneObject* s = bolt->startObject.Get()) s->GetTransform().SetPosition(startPos);
+        if (SceneObject* e = bolt->endObject.Get()) e->GetTransform().SetPosition(endPos);
+        bolt->Owner().SetActive(true);
+    }
+    co_await Seconds(0.1f);
+    if (LightningBolt* b = lightingBolt.Get()) b->Owner().SetActive(false);
+    lightingBoltCoroutine = {};
+}
+
+Routine ObjectSpawner::DissolveSpawnAnim(Ref<SceneObject> obj) {
+    SceneObject* o = obj.Get();
+    if (!o) co_return;
+    // NPCs (objects with a brain) get no dissolve.
+    for (int i = 0; i < o->ComponentCount(); ++i)
+        if (Types::NameOf(*o->ComponentAt(i)) == "StateController") co_return;
+    Ref<MeshRenderer> renderer(o->GetComponentInChildren<MeshRenderer>());
+    if (!renderer) co_return;
+    float timer = 0.3f, time = 1.0f;
+    // Keep copies of the renderer's own materials to put back at the end.
+    std::vector<std::unique_ptr<Material>> start;
+    for (Material* m : renderer->Materials()) start.push_back(std::make_unique<Material>(*m));
+    if (Material* dissolve = dissolveMaterial.Get()) {
+        std::vector<std::unique_ptr<Material>> looks;
+        std::vector<const Material*> list;
+        for (auto& m : start) {
+            looks.push_back(std::make_unique<Material>(*dissolve));
+            looks.back()->SetTexture("_BaseMap", m->MainTexture());
+            looks.back()->SetColor("_BaseColor", m->MainColor());
+            list.push_back(looks.back().get());
+        }
+        renderer->SetMaterials(list);
+    }
+    while (timer < time) {
+        co_await EndOfFrame();
+        if (!renderer) co_return;  // removed meanwhile (the remover, an explosion)
+        timer += Time::DeltaTime();
+        for (Material* m : renderer->Materials()) m->SetFloat("_Dissolve", 1.0f - timer / time);
+    }
+    std::vector<const Material*> back;
+    for (auto& m : start) back.push_back(m.get());
+    renderer->SetMaterials(back);
+    if (SceneObject* live = obj.Get())
+        if (auto* f = live->GetComponent<Freeze>()) f->UpdateVisual();
+}
+
+// ---- tools -------------------------------------------------------------------------
+
+void ObjectSpawner::DisableToolObjects() {
+    for (auto& t : toolSettingsList)
+        for (auto& o : t.objects)
+            if (SceneObject* obj = o.Get()) obj->SetActive(false);
+}
+
+void ObjectSpawner::SelectToolType(int type) {
+    if (type < 0 || type > 2) return;
+    DisableToolObjects();
+    currentTool = static_cast<toolType>(type);
+    static const char* names[] = {"Object Spawner", "Object Remover", "Freeze"};
+    SceneObject* buttons[] = {spawnerButton.Get(), removerButton.Get(), freezeButton.Get()};
+    for (int i = 0; i < 3; ++i)
+        spawner_ui::SetImageColor(buttons[i], i == type ? Color(0, 1, 0, 1) : Color(1, 1, 1, 0.2f));
+    spawner_ui::SetText(toolText.Get(), std::string("Tool - ") + names[type]);
+    if (currentTool == toolType::objectSpawner) {
+        StartPreview();
+    } else {
+        StopPreview();
+        if (type < static_cast<int>(toolSettingsList.size()))
+            spawner_ui::SetImageSprite(previewImage.Get(), toolSettingsList[type].icon.Get());
+    }
+    if (type < static_cast<int>(toolSettingsList.size()))
+        for (auto& o : toolSettingsList[type].objects)
+            if (SceneObject* obj = o.Get()) obj->SetActive(true);
+}
