@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "platform/input/WindowEvents.h"
+#include "platform/log/Log.h"
 #include "platform/render/Screen.h"
 #include "platform/scene/Engine.h"
 
@@ -44,6 +45,9 @@ std::unique_ptr<Window> Window::Open(const Options& o, std::string& error) {
         return nullptr;
     }
     SDL_GL_MakeCurrent(w->impl_->window, w->impl_->context);
+    const char* driver = SDL_GetCurrentVideoDriver();
+    Log::Info(std::string("window: ") + std::to_string(o.width) + "x" + std::to_string(o.height) + " on video driver " +
+              (driver ? driver : "?"));
     SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
     SDL_GL_GetDrawableSize(w->impl_->window, &w->width_, &w->height_);
     Screen::Set(w->width_, w->height_);

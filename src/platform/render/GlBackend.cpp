@@ -142,6 +142,8 @@ public:
                     std::to_string(epoxy_gl_version() % 10);
             return false;
         }
+        Log::Info(std::string("renderer: OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
+                  reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
         for (const ShaderPair& sp : AllShaders()) {
             GLuint p = Link(GlslTarget::Desktop330, sp, error);
             if (!p) return false;
@@ -222,6 +224,18 @@ public:
                 if (!p) return std::string(t == GlslTarget::Es300 ? "GLSL ES 3.00: " : "GLSL 3.30: ") + error;
                 glDeleteProgram(p);
             }
+        }
+        return "";
+    }
+
+    std::string CompileShader(const std::string& name, const std::string& vs, const std::string& fs) override {
+        ShaderPair sp{name.c_str(), vs.c_str(), fs.c_str(), ""};
+        for (GlslTarget t : {GlslTarget::Desktop330, GlslTarget::Es300}) {
+            if (t == GlslTarget::Es300 && !epoxy_has_gl_extension("GL_ARB_ES3_compatibility")) continue;
+            std::string error;
+            GLuint p = Link(t, sp, error);
+            if (!p) return error;
+            glDeleteProgram(p);
         }
         return "";
     }

@@ -21,6 +21,7 @@ public:
     virtual bool ReadScreen(Texture& out) = 0;
     virtual bool ReadTarget(const RenderTarget& target, Texture& out) = 0;
     virtual std::string CheckShaders() { return ""; }
+    virtual std::string CompileShader(const std::string&, const std::string&, const std::string&) { return ""; }
 };
 
 class NullBackend final : public RenderBackend {

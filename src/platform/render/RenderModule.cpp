@@ -65,6 +65,9 @@ void RenderModule::EndFrame() {
 bool RenderModule::ReadScreen(Texture& out) { return backend_->ReadScreen(out); }
 void RenderModule::Resize(int, int) {}
 std::string RenderModule::CheckShaders() { return backend_->CheckShaders(); }
+std::string RenderModule::CompileShader(const std::string& name, const std::string& vs, const std::string& fs) {
+    return backend_->CompileShader(name, vs, fs);
+}
 
 // ---- RenderTarget ------------------------------------------------------------
 

@@ -55,6 +55,9 @@ public:
     // Compiles every shader for desktop GLSL and for GLSL ES 3.00 (where the
     // context accepts ES shaders); "" when all compile, else what failed.
     std::string CheckShaders();
+    // Compiles and links one shader from bodies without a version line, for
+    // both targets; "" on success, else the error naming `name` and the stage.
+    std::string CompileShader(const std::string& name, const std::string& vertexBody, const std::string& fragmentBody);
 
 private:
     explicit RenderModule(std::unique_ptr<RenderBackend> backend);

@@ -17,6 +17,17 @@ TEST_F(GlPictures, EveryShaderCompilesAsDesktopGlslAndAsGlslEs) {
     EXPECT_EQ(renderer->CheckShaders(), "");
 }
 
+TEST_F(GlPictures, ABrokenShaderIsReportedByNameAndStage) {
+    const std::string vs = "layout(location = 0) in vec3 aPos;\nvoid main() { gl_Position = vec4(aPos, 1.0); }\n";
+    const std::string fs = "out vec4 o;\nvoid main() { o = vec4(1.0); }\n";
+    EXPECT_EQ(renderer->CompileShader("plain", vs, fs), "");
+    std::string broken = renderer->CompileShader("wobbly glass", vs, "out vec4 o;\nvoid main() { o = undefinedThing; }\n");
+    EXPECT_NE(broken.find("shader \"wobbly glass\" (fragment) failed to compile"), std::string::npos) << broken;
+    // Desktop-only syntax fails the phone target: ES has no implicit int-to-float conversion.
+    std::string desktopOnly = renderer->CompileShader("lax", vs, "out vec4 o;\nvoid main() { float f = 1; o = vec4(f); }\n");
+    EXPECT_NE(desktopOnly.find("\"lax\""), std::string::npos) << desktopOnly;
+}
+
 TEST_F(GlPictures, LitRedBoxInFrontOfTheCameraIsRedAtTheCentre) {
     Camera* cam = AddCamera({0, 0, -4});
     AddSun({30, 20, 0});
