@@ -159,7 +159,23 @@ void ObjectSpawner::ShowCount(const ObjectData& data) {
 
 void ObjectSpawner::OnCreate() {
     Instance = this;
+    ReportCatalogueProblems();
     StartRoutine(StartUp());
+}
+
+void ObjectSpawner::ReportCatalogueProblems() const {
+    for (ObjectData* e : AllEntries()) {
+        Template* t = e->Prefab.Get();
+        std::string who = "Catalogue entry \"" + e->Name + "\" (" + e->Id() + ")";
+        if (!t) {
+            Log::Warning(who + " has no template to spawn");
+            continue;
+        }
+        if (!t->Root().GetComponent<ObjectForSpawn>())
+            Log::Warning(who + ": its template " + t->Id() + " lacks an ObjectForSpawn on its root");
+        if (!t->Root().GetComponent<BoundsCalculator>())
+            Log::Warning(who + ": its template " + t->Id() + " lacks a BoundsCalculator on its root");
+    }
 }
 
 void ObjectSpawner::OnDestroy() {

@@ -102,6 +102,9 @@ public:
     // The last entries of the catalogue lists, in order: npc, props, weapons, syringes.
     std::vector<ObjectData*> AllEntries() const;
 
+    // Warns, by entry name, of entries whose template cannot be previewed.
+    void ReportCatalogueProblems() const;
+
 private:
     Routine StartUp();
     void ShowCount(const ObjectData& data);

@@ -206,6 +206,24 @@ TEST_F(Spawner, LookupByNameTakesTheLastListInItsOrder) {
     EXPECT_TRUE(none->Name.empty());
 }
 
+TEST_F(Spawner, EntriesWhoseTemplatesCannotBePreviewedAreReportedByName) {
+    Build(false);
+    ObjectData bare;
+    bare.Name = "Bare Box";
+    bare.Prefab = engine->Assets().Load<Template>("templates/level/block");
+    ObjectData empty;
+    empty.Name = "Nothing";
+    spawner->propsObjects.push_back(&bare);
+    spawner->propsObjects.push_back(&empty);
+    spawner->ReportCatalogueProblems();
+    EXPECT_TRUE(log.Contains("Catalogue entry \"Bare Box\"", LogLevel::Warning));
+    EXPECT_TRUE(log.Contains("lacks an ObjectForSpawn", LogLevel::Warning));
+    EXPECT_TRUE(log.Contains("lacks a BoundsCalculator", LogLevel::Warning));
+    EXPECT_TRUE(log.Contains("\"Nothing\"", LogLevel::Warning));
+    spawner->propsObjects.pop_back();
+    spawner->propsObjects.pop_back();
+}
+
 TEST_F(Spawner, EveryCatalogueTemplateCanBePreviewed) {
     Build();
     for (auto& e : spawner->propsObjects) {
@@ -215,5 +233,6 @@ TEST_F(Spawner, EveryCatalogueTemplateCanBePreviewed) {
         EXPECT_NE(t->Root().GetComponent<BoundsCalculator>(), nullptr) << e->Name;
     }
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
+    EXPECT_FALSE(log.Contains("Catalogue entry"));
 }
 }  // namespace
