@@ -69,9 +69,17 @@ void PhysicsBody::SetAngularDrag(float drag) {
     Changed();
 }
 
+void PhysicsBody::Constrain() {
+    for (int i = 0; i < 3; ++i) {
+        if (freezePos_[i]) velocity_[i] = 0;
+        if (freezeRot_[i]) angularVelocity_[i] = 0;
+    }
+}
+
 void PhysicsBody::SetVelocity(Vector3 v) {
     if (!FiniteOrWarn(v, "velocity")) return;
     velocity_ = v;
+    Constrain();
     velocityDirty_ = true;
     wakeRequested_ = true;
 }
@@ -79,22 +87,21 @@ void PhysicsBody::SetVelocity(Vector3 v) {
 void PhysicsBody::SetAngularVelocity(Vector3 w) {
     if (!FiniteOrWarn(w, "angular velocity")) return;
     angularVelocity_ = w;
+    Constrain();
     velocityDirty_ = true;
     wakeRequested_ = true;
 }
 
 void PhysicsBody::SetFreezeRotation(bool x, bool y, bool z) {
     freezeRot_[0] = x, freezeRot_[1] = y, freezeRot_[2] = z;
-    for (int i = 0; i < 3; ++i)
-        if (freezeRot_[i]) angularVelocity_[i] = 0;
+    Constrain();
     velocityDirty_ = true;
     Changed();
 }
 
 void PhysicsBody::SetFreezePosition(bool x, bool y, bool z) {
     freezePos_[0] = x, freezePos_[1] = y, freezePos_[2] = z;
-    for (int i = 0; i < 3; ++i)
-        if (freezePos_[i]) velocity_[i] = 0;
+    Constrain();
     velocityDirty_ = true;
     Changed();
 }
@@ -114,6 +121,7 @@ void PhysicsBody::AddForce(Vector3 f, ForceMode mode) {
             velocityDirty_ = true;
             break;
     }
+    Constrain();
     wakeRequested_ = true;
 }
 
@@ -131,6 +139,7 @@ void PhysicsBody::AddTorque(Vector3 t, ForceMode mode) {
             velocityDirty_ = true;
             break;
     }
+    Constrain();
     wakeRequested_ = true;
 }
 

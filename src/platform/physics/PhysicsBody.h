@@ -88,6 +88,8 @@ private:
     friend class PhysicsWorld;
     friend struct WorldImpl;
     bool FiniteOrWarn(Vector3 v, const char* what) const;
+    // Drops the speed along frozen axes.
+    void Constrain();
     void Changed();
 
     float mass_ = 1.0f;

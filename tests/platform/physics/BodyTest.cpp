@@ -188,6 +188,32 @@ TEST_F(BodyTest, RemovingTheBodyLeavesItsCollidersAsScenery) {
     EXPECT_GT(hit.point.y, 5.0f) << "no longer falling";
 }
 
+TEST_F(BodyTest, ForceAtAnOffsetPushesAndSpins) {
+    PhysicsBody* b = DynamicBox("Door", {0, 5, 0}, {1, 1, 1}, 2.0f);
+    b->SetUseGravity(false);
+    b->SetAngularDrag(0);
+    Step();
+    b->AddForceAtPosition({0, 0, 1}, {1, 5, 0}, ForceMode::Impulse);
+    EXPECT_NEAR(b->Velocity().z, 0.5f, 1e-5f);
+    Step();
+    EXPECT_LT(b->AngularVelocity().y, -0.5f) << "a push on the right edge turns it about -y";
+    EXPECT_NEAR(b->AngularVelocity().x, 0.0f, 1e-4f);
+    b->AddForceAtPosition({0, 0, 1}, b->GetTransform().Position(), ForceMode::Impulse);
+    float spin = b->AngularVelocity().y;
+    Step();
+    EXPECT_NEAR(b->AngularVelocity().y, spin, 1e-4f) << "a push through the centre adds no spin";
+}
+
+TEST_F(BodyTest, PositionConstraintsHoldTheirAxes) {
+    PhysicsBody* b = DynamicBox("Slider", {0, 5, 0});
+    b->SetFreezePosition(false, true, false);
+    b->SetVelocity({1, 3, 0});
+    EXPECT_EQ(b->Velocity(), Vector3(1, 0, 0)) << "a frozen axis drops its speed";
+    Seconds(1.0f);
+    EXPECT_NEAR(b->GetTransform().Position().y, 5.0f, 1e-4f) << "gravity cannot move it down";
+    EXPECT_NEAR(b->GetTransform().Position().x, 1.0f, 1e-3f);
+}
+
 TEST_F(BodyTest, FrozenRotationIgnoresTorque) {
     PhysicsBody* b = DynamicBox("Player", {0, 5, 0});
     b->SetUseGravity(false);

@@ -69,6 +69,41 @@ TEST_F(EventTest, TriggerReportsEnterAndExitWithoutStopping) {
     EXPECT_TRUE(zoneLog->entries.empty());
 }
 
+TEST_F(EventTest, TriggerOnABodyMovesWithItAndReportsToTheBodyToo) {
+    // A weapon lying on the ground with a pick-up zone around it.
+    PhysicsBody* gun = DynamicBox("Gun", {0, 0.5f, 0});
+    auto* gunLog = gun->Owner().AddComponent<EventLog>();
+    SceneObject* zone = engine->CreateObject("PickUpZone", &gun->Owner());
+    auto* zoneSphere = zone->AddComponent<SphereCollider>();
+    zoneSphere->SetRadius(2.0f);
+    zoneSphere->SetTrigger(true);
+    auto* zoneLog = zone->AddComponent<EventLog>();
+    PhysicsBody* player = DynamicBox("Player", {6, 1, 0}, {0.6f, 2, 0.6f});
+    player->SetKinematic(true);
+    Seconds(0.5f);
+    EXPECT_EQ(zoneSphere->AttachedBody(), gun);
+    // A trigger riding on a body meets scenery (the ground), never its own body.
+    auto heard = [](EventLog* l, const std::string& kind, const std::string& other) {
+        int n = 0;
+        for (auto& e : l->entries) n += e.kind == kind && e.other == other;
+        return n;
+    };
+    EXPECT_EQ(heard(zoneLog, "TriggerBegin", "Ground"), 1);
+    EXPECT_EQ(heard(zoneLog, "TriggerBegin", "Gun"), 0);
+    EXPECT_NEAR(gun->GetTransform().Position().y, 0.5f, 0.03f) << "the zone does not hold the gun up";
+
+    for (int i = 0; i < 25; ++i) {  // walk in
+        player->MovePosition(player->GetTransform().Position() + Vector3(-0.2f, 0, 0));
+        Step();
+    }
+    EXPECT_EQ(heard(zoneLog, "TriggerBegin", "Player"), 1);
+    EXPECT_EQ(heard(gunLog, "TriggerBegin", "Player"), 1) << "the body's object hears its trigger too";
+    player->MovePosition({6, 1, 0});
+    Step(2);
+    EXPECT_EQ(heard(zoneLog, "TriggerEnd", "Player"), 1);
+    EXPECT_EQ(heard(zoneLog, "TriggerEnd", "Ground"), 0) << "still lying in it";
+}
+
 TEST_F(EventTest, SwitchingAColliderOffEndsItsContacts) {
     PhysicsBody* box = DynamicBox("Crate", {0, 0.5f, 0});
     auto* log = box->Owner().AddComponent<EventLog>();
