@@ -149,6 +149,7 @@ void Mixer::MixVoice(Voice& v, float* out, int frames) {
     const AudioClip& clip = *v.clip;
     const int64_t length = clip.Frames();
     const bool stereo = clip.Channels() == 2;
+    const float* data = clip.Samples().data();
     for (int f = 0; f < frames; ++f) {
         if (v.position >= static_cast<double>(length)) {
             if (!v.loop) {
@@ -159,13 +160,34 @@ void Mixer::MixVoice(Voice& v, float* out, int frames) {
         }
         int64_t i0 = static_cast<int64_t>(v.position);
         float frac = static_cast<float>(v.position - static_cast<double>(i0));
+        if (frac == 0.0f && v.step == 1.0f && !stereo && v.gainL == v.targetL && v.gainR == v.targetR) {
+            // The common case: a mono clip at its own rate with steady gains
+            // is a plain scaled copy, up to the clip's end or the block's.
+            const float* src = data + i0;
+            const int n = static_cast<int>(std::min<int64_t>(frames - f, length - i0));
+            const float gl = v.gainL, gr = v.gainR;
+            float* dst = out + 2 * f;
+            for (int k = 0; k < n; ++k) {
+                float x = std::isfinite(src[k]) ? src[k] : 0.0f;
+                dst[2 * k] += x * gl;
+                dst[2 * k + 1] += x * gr;
+            }
+            v.position += n;
+            f += n - 1;
+            continue;
+        }
         int64_t i1 = i0 + 1;
         if (i1 >= length) i1 = v.loop ? 0 : -1;
-        float l0 = clip.At(i0, 0), r0 = stereo ? clip.At(i0, 1) : l0;
-        float l1 = i1 >= 0 ? clip.At(i1, 0) : 0.0f;
-        float r1 = i1 >= 0 ? (stereo ? clip.At(i1, 1) : l1) : 0.0f;
-        float l = l0 + (l1 - l0) * frac;
-        float r = r0 + (r1 - r0) * frac;
+        float l, r;
+        if (stereo) {
+            float l0 = data[2 * i0], r0 = data[2 * i0 + 1];
+            float l1 = i1 >= 0 ? data[2 * i1] : 0.0f, r1 = i1 >= 0 ? data[2 * i1 + 1] : 0.0f;
+            l = l0 + (l1 - l0) * frac;
+            r = r0 + (r1 - r0) * frac;
+        } else {
+            float s0 = data[i0], s1 = i1 >= 0 ? data[i1] : 0.0f;
+            l = r = s0 + (s1 - s0) * frac;
+        }
         // A broken clip (NaN, infinity) is muted alone, not the whole bus.
         if (!std::isfinite(l)) l = 0;
         if (!std::isfinite(r)) r = 0;
