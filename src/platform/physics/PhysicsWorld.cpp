@@ -121,6 +121,7 @@ void WorldImpl::Add(PhysicsBody& b) {
     b.state_ = bs.get();
     bodies.push_back(std::move(bs));
     structureDirty = true;
+    poseOrderDirty = true;
 }
 
 void WorldImpl::Remove(PhysicsBody& b) {
@@ -139,6 +140,7 @@ void WorldImpl::Remove(PhysicsBody& b) {
     b.state_ = nullptr;
     SwapRemove(bodies, bs->slot);
     structureDirty = true;
+    poseOrderDirty = true;
 }
 
 void WorldImpl::Add(Joint& j) {

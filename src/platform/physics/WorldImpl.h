@@ -81,6 +81,7 @@ struct PhysicsBodyState {
     Vector3 lastPos;       // pose last written to / read from the transform
     Quaternion lastRot;
     Vector3 preStepVelocity;
+    int depth = 0;  // ancestors of the body's object, so parents are posed before children
 };
 
 struct JointState {
@@ -123,6 +124,8 @@ struct WorldImpl : public btOverlapFilterCallback {
     bool adopted = false;
     uint32_t ignoreMatrix[32] = {};  // bit b of row a: layers a and b do not collide
     std::map<std::pair<int, int>, ContactPair> pairs;
+    std::vector<PhysicsBodyState*> poseOrder;  // bodies by depth, rebuilt with the structure
+    bool poseOrderDirty = true;
     int eventDepth = 0;
 
     // ---- registration (Registry.cpp) ----

@@ -354,6 +354,7 @@ void WorldImpl::RefreshFilters() {
 
 void WorldImpl::Reassign() {
     structureDirty = false;
+    poseOrderDirty = true;  // a new parent may have come with the new structure
     for (auto& up : colliders) {
         ColliderState& cs = *up;
         Collider& c = *cs.collider;
@@ -525,7 +526,20 @@ void WorldImpl::BeforeStep(float) {
 }
 
 void WorldImpl::AfterStep() {
-    for (auto& up : bodies) {
+    // Written parents first: posing a parent carries its children along, and
+    // each child is then put where its own body is.
+    if (poseOrderDirty) {
+        poseOrderDirty = false;
+        poseOrder.clear();
+        for (auto& b : bodies) {
+            b->depth = 0;
+            for (SceneObject* o = b->body->Owner().Parent(); o; o = o->Parent()) ++b->depth;
+            poseOrder.push_back(b.get());
+        }
+        std::stable_sort(poseOrder.begin(), poseOrder.end(),
+                         [](const PhysicsBodyState* a, const PhysicsBodyState* b) { return a->depth < b->depth; });
+    }
+    for (PhysicsBodyState* up : poseOrder) {
         PhysicsBodyState& bs = *up;
         if (!bs.inWorld) continue;
         PhysicsBody& b = *bs.body;

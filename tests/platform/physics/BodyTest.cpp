@@ -256,3 +256,18 @@ TEST_F(BodyTest, DeactivatedHierarchyLeavesTheWorld) {
     Step();
     EXPECT_LT(b->GetTransform().Position().y, frozen.y) << "and resumes with its velocity";
 }
+
+TEST_F(BodyTest, BodyOnAChildObjectIsNotCarriedTwiceByItsParentBody) {
+    SceneObject* parent = engine->CreateObject("Pelvis");
+    parent->GetTransform().SetPosition({0, 20, 0});
+    parent->AddComponent<BoxCollider>();
+    SceneObject* child = engine->CreateObject("Thigh", parent);
+    child->GetTransform().SetLocalPosition({3, 0, 0});
+    child->AddComponent<BoxCollider>();
+    child->AddComponent<PhysicsBody>();   // registered before its parent's body
+    parent->AddComponent<PhysicsBody>();
+    Seconds(0.5f);
+    float expected = 20.0f - 0.5f * 9.81f * 0.25f;
+    EXPECT_NEAR(parent->GetTransform().Position().y, expected, 0.05f);
+    EXPECT_NEAR(child->GetTransform().Position().y, expected, 0.05f) << "falls like its parent, not twice as far";
+}

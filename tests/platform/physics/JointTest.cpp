@@ -100,3 +100,32 @@ TEST_F(JointTest, JointsHoldWhenKinematicLimbsGoLimp) {
     Vector3 shoulder = arm->GetTransform().TransformPoint({0, 0.75f, 0});
     EXPECT_TRUE(Near(shoulder, {0, 5.25f, 0}, 0.05f));
 }
+
+TEST_F(JointTest, NestedLimbBodiesKeepTheirOwnPoses) {
+    // The forearm's object is a child of the upper arm's, and its body was
+    // created first: posing the upper arm after it would drag it off its body.
+    SceneObject* upper = engine->CreateObject("UpperArm");
+    upper->GetTransform().SetPosition({0, 2, 0});
+    upper->AddComponent<BoxCollider>();
+    SceneObject* fore = engine->CreateObject("ForeArm", upper);
+    fore->GetTransform().SetLocalPosition({1.2f, 0, 0});
+    fore->AddComponent<BoxCollider>();
+    PhysicsBody* foreBody = fore->AddComponent<PhysicsBody>();
+    PhysicsBody* upperBody = upper->AddComponent<PhysicsBody>();
+    auto* elbow = fore->AddComponent<HingeJoint>();
+    elbow->SetConnectedBody(upperBody);
+    elbow->SetAnchor({-0.6f, 0, 0});
+    elbow->SetAxis({0, 0, 1});
+    upperBody->SetVelocity({0, 0, 2});
+    Seconds(2.5f);
+    for (SceneObject* o : {upper, fore}) {
+        Vector3 p = o->GetTransform().Position();
+        EXPECT_NEAR(p.y, 0.5f, 0.05f) << o->name << " rests on the ground";
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(p + Vector3(0, 3, 0), Vector3::down(), hit)) << o->name;
+        EXPECT_EQ(hit.Object(), o) << "its collider is where its transform is";
+        EXPECT_NEAR(hit.point.y, p.y + 0.5f, 0.05f) << o->name;
+    }
+    EXPECT_NEAR(Vector3::Distance(upper->GetTransform().Position(), fore->GetTransform().Position()), 1.2f, 0.05f);
+    EXPECT_EQ(foreBody->Owner().Parent(), upper);
+}
