@@ -10,7 +10,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/audio/SoundBank.h"
+#include "platform/audio/AudioAssets.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Engine.h"
 
@@ -49,7 +49,7 @@ uint32_t OpenDevice(Mixer& mixer, int bufferFrames, std::string& reason) {
 
 AudioSystem::AudioSystem(AudioOptions options) {
     mixer_.SetMasterVolume(Audio::MasterVolume());
-    if (Engine* e = Engine::TryGet()) SoundBank::Register(e->Assets());
+    if (Engine* e = Engine::TryGet()) RegisterAudioAssets(e->Assets());
     if (options.device == AudioOptions::Device::Auto) {
         std::string reason;
         device_ = OpenDevice(mixer_, options.bufferFrames, reason);

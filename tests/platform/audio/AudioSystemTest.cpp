@@ -85,6 +85,16 @@ TEST_F(AudioSystemTest, ASoundToTheListenersRightIsLouderOnTheRight) {
     Audio::PlayClipAtPoint(&tone, {8, 0, 5}, 1.0f);
     out = CaptureFrames(12);
     EXPECT_GT(Rms(Channel(out, 0)), 3.0f * Rms(Channel(out, 1)));
+    engine->RunFrames(20);
+    // A listener that turns while a long sound rings on hears it move across.
+    AudioClip hum = Tone(440, 2.0f, 0.5f);
+    ears->GetTransform().SetEulerAngles({0, 0, 0});
+    Audio::PlayClipAtPoint(&hum, {8, 0, 5}, 1.0f);
+    engine->RunFrames(3);
+    ears->GetTransform().SetEulerAngles({0, 180, 0});
+    Frame();
+    out = CaptureFrames(6);
+    EXPECT_GT(Rms(Channel(out, 0)), 3.0f * Rms(Channel(out, 1)));
 }
 
 TEST_F(AudioSystemTest, TheFirstEnabledListenerIsUsed) {
