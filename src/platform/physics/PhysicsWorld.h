@@ -28,7 +28,6 @@ public:
 
     const char* ModuleName() const override { return "physics"; }
     void PhysicsStep(float step) override;
-    void SceneUnloading(Scene&) override {}
 
     // The world of the running engine, or null.
     static PhysicsWorld* Current();

@@ -12,6 +12,10 @@ constexpr float kTouching = 0.01f;
 
 enum Phase { kBegin, kStay, kEnd };
 
+// Bodies at rest on each other (or on scenery) stop reporting stays until
+// something wakes them.
+bool Awake(const Actor* a) { return a->body && a->body->rb && a->body->rb->isActive(); }
+
 Vector3 VelocityOf(Collider& c) {
     PhysicsBody* b = c.AttachedBody();
     if (!b) return {};
@@ -37,6 +41,7 @@ std::vector<Ref<Component>> Receivers(Collider& self) {
 void WorldImpl::CollectAndDeliver() {
     for (auto& [key, p] : pairs) {
         p.seen = false;
+        p.awake = false;
         p.points.clear();
     }
     std::vector<std::pair<int, int>> begun;
@@ -46,6 +51,7 @@ void WorldImpl::CollectAndDeliver() {
         auto* a0 = static_cast<Actor*>(m->getBody0()->getUserPointer());
         auto* a1 = static_cast<Actor*>(m->getBody1()->getUserPointer());
         if (!a0 || !a1) continue;
+        bool awake = Awake(a0) || Awake(a1);
         for (int k = 0; k < m->getNumContacts(); ++k) {
             const btManifoldPoint& cp = m->getContactPoint(k);
             Collider* c0 = a0->ColliderAt(cp.m_index0);
@@ -71,6 +77,7 @@ void WorldImpl::CollectAndDeliver() {
                 p.velB = VelocityOf(*b);
             }
             p.seen = true;
+            p.awake = p.awake || awake;
             // Bullet's normal points from body 1 to body 0; seen from `a` it
             // must point from b to a.
             Vector3 normal = FromBt(cp.m_normalWorldOnB);
@@ -84,17 +91,15 @@ void WorldImpl::CollectAndDeliver() {
     std::vector<std::pair<int, int>> stays, ends;
     for (auto& [key, p] : pairs) {
         if (!p.seen) ends.push_back(key);
-        else if (!p.fresh) stays.push_back(key);
+        else if (!p.fresh && p.awake) stays.push_back(key);
         p.fresh = false;
     }
-    ++eventDepth;
     for (auto& k : begun)
         if (auto it = pairs.find(k); it != pairs.end()) Deliver(it->second, kBegin);
     for (auto& k : stays)
         if (auto it = pairs.find(k); it != pairs.end()) Deliver(it->second, kStay);
     for (auto& k : ends)
         if (auto it = pairs.find(k); it != pairs.end()) Deliver(it->second, kEnd);
-    --eventDepth;
     for (auto& k : ends) pairs.erase(k);
 }
 

@@ -100,6 +100,7 @@ struct ContactPair {
     bool trigger = false;
     bool seen = false;
     bool fresh = false;  // first seen this step
+    bool awake = false;  // a body of the pair is awake this step
     Vector3 velA, velB;
     std::vector<ContactPoint> points;  // seen from a: normals point from b to a
 };
@@ -126,7 +127,6 @@ struct WorldImpl : public btOverlapFilterCallback {
     std::map<std::pair<int, int>, ContactPair> pairs;
     std::vector<PhysicsBodyState*> poseOrder;  // bodies by depth, rebuilt with the structure
     bool poseOrderDirty = true;
-    int eventDepth = 0;
 
     // ---- registration (Registry.cpp) ----
     void Add(Collider& c);

@@ -35,6 +35,21 @@ TEST_F(EventTest, LandingReportsBeginThenStayThenEndWithContacts) {
     EXPECT_EQ(boxLog->Count("CollisionStay"), endStep - beginStep - 1);
 }
 
+TEST_F(EventTest, SleepingContactsGoQuietWithoutEnding) {
+    PhysicsBody* box = DynamicBox("Crate", {0, 0.5f, 0});
+    auto* log = box->Owner().AddComponent<EventLog>();
+    Seconds(4.0f);
+    ASSERT_TRUE(box->IsSleeping());
+    size_t quiet = log->entries.size();
+    Seconds(1.0f);
+    EXPECT_EQ(log->entries.size(), quiet) << "no stays while asleep";
+    EXPECT_EQ(log->Count("CollisionEnd"), 0);
+    box->WakeUp();
+    Step();
+    ASSERT_GT(log->entries.size(), quiet);
+    EXPECT_EQ(log->entries.back().kind, "CollisionStay") << "the same contact, not a new one";
+}
+
 TEST_F(EventTest, ChildColliderOfABodyReportsToBothObjectsOnce) {
     SceneObject* root = engine->CreateObject("Cart");
     root->GetTransform().SetPosition({0, 1, 0});
