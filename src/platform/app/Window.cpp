@@ -13,7 +13,9 @@ struct Window::Impl {
     ~Impl() {
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        // The video subsystem stays up until the process ends: quitting it
+        // unloads the GL driver, and a leak checker can then no longer tell
+        // the driver's own allocations from ours.
     }
 };
 

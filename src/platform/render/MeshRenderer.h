@@ -8,7 +8,7 @@ class MeshRenderer : public Renderer {
 public:
     AssetRef<Mesh> mesh;
 
-    Bounds WorldBounds() const override;
+    ::Bounds WorldBounds() const override;
     void CollectPieces(std::vector<Piece>& out) const override;
     void VisitFields(FieldVisitor& v) override;
 };

@@ -81,7 +81,7 @@ void Renderer::VisitFields(FieldVisitor& v) {
 
 Bounds MeshRenderer::WorldBounds() const {
     const Transform& t = Owner().GetTransform();
-    if (!mesh) return Bounds(t.Position(), {});
+    if (!mesh) return ::Bounds(t.Position(), {});
     return Transformed(mesh->bounds, t.LocalToWorld());
 }
 
@@ -130,8 +130,8 @@ void SkinnedMeshRenderer::CollectPieces(std::vector<Piece>& out) const {
 Bounds SkinnedMeshRenderer::WorldBounds() const {
     std::vector<Piece> pieces;
     CollectPieces(pieces);
-    if (pieces.empty()) return Bounds(Owner().GetTransform().Position(), {});
-    Bounds b = Transformed(pieces[0].mesh->bounds, pieces[0].world);
+    if (pieces.empty()) return ::Bounds(Owner().GetTransform().Position(), {});
+    ::Bounds b = Transformed(pieces[0].mesh->bounds, pieces[0].world);
     for (size_t i = 1; i < pieces.size(); ++i) b.Encapsulate(Transformed(pieces[i].mesh->bounds, pieces[i].world));
     return b;
 }

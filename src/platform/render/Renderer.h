@@ -38,8 +38,8 @@ public:
     bool castShadows = true;
 
     // World-space box around everything the renderer draws.
-    virtual Bounds WorldBounds() const = 0;
-    Bounds GetBounds() const { return WorldBounds(); }
+    virtual ::Bounds WorldBounds() const = 0;
+    ::Bounds Bounds() const { return WorldBounds(); }
 
     // One mesh to draw with its world matrix and material slot index.
     struct Piece {

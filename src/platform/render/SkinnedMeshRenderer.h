@@ -25,7 +25,7 @@ public:
     int AddPart(Mesh* mesh, SceneObject* bone, Vector3 position = {}, Quaternion rotation = {},
                 Vector3 scale = {1, 1, 1}, int materialSlot = 0);
 
-    Bounds WorldBounds() const override;
+    ::Bounds WorldBounds() const override;
     void CollectPieces(std::vector<Piece>& out) const override;
     void VisitFields(FieldVisitor& v) override;
 };

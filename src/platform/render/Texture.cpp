@@ -2,11 +2,39 @@
 
 #include <algorithm>
 
+#include "GpuRelease.h"
+
 namespace {
 uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 }  // namespace
 
 Texture::Texture(int width, int height, Color fill) { Resize(width, height, fill); }
+
+Texture::~Texture() { GpuRelease::Release(GpuRelease::TextureName, gpuHandle); }
+
+Texture& Texture::operator=(const Texture& o) {
+    if (this == &o) return *this;
+    width_ = o.width_;
+    height_ = o.height_;
+    pixels_ = o.pixels_;
+    filter = o.filter;
+    wrap = o.wrap;
+    mipmaps = o.mipmaps;
+    ++version_;
+    return *this;
+}
+
+Texture& Texture::operator=(Texture&& o) noexcept {
+    if (this == &o) return *this;
+    width_ = o.width_;
+    height_ = o.height_;
+    pixels_ = std::move(o.pixels_);
+    filter = o.filter;
+    wrap = o.wrap;
+    mipmaps = o.mipmaps;
+    ++version_;
+    return *this;
+}
 
 void Texture::Resize(int width, int height, Color fill) {
     width_ = std::max(0, width);

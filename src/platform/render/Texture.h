@@ -17,6 +17,13 @@ class Texture : public Asset {
 public:
     Texture() = default;
     Texture(int width, int height, Color fill = Color::clear());
+    // Copies carry the pixels and settings, never the GPU name of the original.
+    Texture(const Texture& o) { *this = o; }
+    Texture& operator=(const Texture& o);
+    Texture(Texture&& o) noexcept { *this = std::move(o); }
+    Texture& operator=(Texture&& o) noexcept;
+    // Frees the GPU copy when the renderer that made it is still running.
+    ~Texture() override;
 
     int Width() const { return width_; }
     int Height() const { return height_; }

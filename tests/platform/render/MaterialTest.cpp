@@ -154,7 +154,7 @@ TEST_F(MaterialSlots, SkinnedPartsFollowTheirBonesAndPickTheirSlots) {
     EXPECT_EQ(pieces[0].slot, 1);
     EXPECT_EQ(pieces[0].world.GetPosition(), Vector3(1, 0.5f, 0));
     arm->GetTransform().SetLocalPosition({3, 0, 0});
-    Bounds b = skin->WorldBounds();
+    Bounds b = skin->Bounds();
     EXPECT_NEAR(b.min().x, -0.5f, 1e-4f);
     EXPECT_NEAR(b.max().x, 3.5f, 1e-4f);
     // A destroyed bone leaves the part on the renderer's own object.
