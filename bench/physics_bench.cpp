@@ -2,6 +2,7 @@
 // bodies, and 50 ragdolls of 11 bodies and 10 joints each.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 
@@ -16,6 +17,21 @@
 #include "platform/scene/Engine.h"
 
 namespace {
+
+// How the bodies ended up, so a fast but exploding simulation shows.
+void ReportRest(Engine& e, benchmark::State& state) {
+    double maxSpeed = 0, height = 0, lowest = 1e9;
+    auto bodies = e.FindObjectsOfType<PhysicsBody>();
+    for (PhysicsBody* b : bodies) {
+        maxSpeed = std::max(maxSpeed, static_cast<double>(b->Velocity().Magnitude()));
+        double y = b->GetTransform().Position().y;
+        height += y;
+        lowest = std::min(lowest, y);
+    }
+    state.counters["endMaxSpeed"] = maxSpeed;
+    state.counters["endMeanY"] = bodies.empty() ? 0 : height / bodies.size();
+    state.counters["endLowestY"] = lowest;
+}
 
 std::unique_ptr<Engine> MakeWorld() {
     Log::SetEchoLevel(LogLevel::Error);
@@ -56,7 +72,7 @@ void BM_PileOf500PerStep(benchmark::State& state) {
     AddProps(*e, 500, 12.0f, 1.0f, rng);  // 8 x 8 per layer, 8 layers: they fall into a heap
     e->Frame(Engine::kPhysicsStep);
     for (auto _ : state) e->Frame(Engine::kPhysicsStep);
-    state.counters["steps"] = static_cast<double>(state.iterations());
+    ReportRest(*e, state);
 }
 // 600 steps: twelve seconds of falling, tumbling and settling.
 BENCHMARK(BM_PileOf500PerStep)->Unit(benchmark::kMillisecond)->Iterations(600);
@@ -168,6 +184,7 @@ void BM_FiftyRagdollsPerStep(benchmark::State& state) {
     for (int i = 0; i < 50; ++i) AddRagdoll(*e, {(i % 10) * 3.0f - 15, 0.5f, (i / 10) * 3.0f - 7.5f});
     e->Frame(Engine::kPhysicsStep);
     for (auto _ : state) e->Frame(Engine::kPhysicsStep);
+    ReportRest(*e, state);
 }
 // 300 steps: six seconds of collapsing and lying still.
 BENCHMARK(BM_FiftyRagdollsPerStep)->Unit(benchmark::kMillisecond)->Iterations(300);
