@@ -3,7 +3,15 @@
 #include "ai/ColorByGroup.h"
 #include "ai/GroupIdentity.h"
 #include "ai/GroupManager.h"
+#include "health/BreakableHealth.h"
+#include "health/CollideDamage.h"
+#include "health/CollideExplode.h"
+#include "health/Fan.h"
 #include "health/HealthManager.h"
+#include "health/Mine.h"
+#include "health/ParticleSystemAutoDestroy.h"
+#include "health/RedBarrel.h"
+#include "health/SyringeBomb.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/scene/Types.h"
@@ -25,6 +33,10 @@ void RegisterGameTypes() {
     RegisterPhysicsTypes();
     RegisterRenderTypes();
     ObjectBuilder::InstallLoadStep();
+    // Layers the content uses beyond the engine's own.
+    LayerMask::SetLayerName(8, "Cover");
+    LayerMask::SetLayerName(9, "Player");
+    LayerMask::SetLayerName(10, "NPC");
 
     Types::RegisterComponent<GroupManager>("GroupManager");
     Types::RegisterComponent<GroupIdentity>("GroupIdentity");
@@ -34,6 +46,14 @@ void RegisterGameTypes() {
     Types::RegisterComponent<CoffeBreakAd>("CoffeBreakAd");
     Types::RegisterComponent<SoundManager>("SoundManager");
     Types::RegisterComponent<HealthManager>("HealthManager");
+    Types::RegisterComponent<BreakableHealth>("BreakableHealth");
+    Types::RegisterComponent<RedBarrel>("RedBarrel");
+    Types::RegisterComponent<Mine>("Mine");
+    Types::RegisterComponent<CollideExplode>("CollideExplode");
+    Types::RegisterComponent<SyringeBomb>("SyringeBomb");
+    Types::RegisterComponent<CollideDamage>("CollideDamage");
+    Types::RegisterComponent<Fan>("Fan");
+    Types::RegisterComponent<ParticleSystemAutoDestroy>("ParticleSystemAutoDestroy");
     Types::RegisterComponent<ShootBehaviour>("ShootBehaviour");
     Types::RegisterComponent<InteractiveWeapon>("InteractiveWeapon");
     Types::RegisterComponent<ObjectSpawner>("ObjectSpawner");

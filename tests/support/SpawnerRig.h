@@ -9,6 +9,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/render/LightningBolt.h"
+#include "platform/render/Material.h"
 #include "platform/render/RenderModule.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/render/Screen.h"

@@ -1,0 +1,36 @@
+#include "Effects.h"
+
+#include "HealthManager.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/SoundBank.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsBody.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/scene/Engine.h"
+
+void PlayEffect(ParticleEffect* effect) {
+    if (!effect) return;
+    for (ParticleEffect* p : effect->GetComponentsInChildren<ParticleEffect>(true)) p->Play();
+}
+
+void ExplosionSweep(Vector3 centre, float radius, float force, float damage, bool upwards) {
+    Audio::PlayClipAtPoint(SoundBank::Get("explosion"), centre, 1.5f);
+    std::vector<Ref<Collider>> found;
+    for (Collider* c : Physics::OverlapSphere(centre, radius, LayerMask::Everything(), QueryTriggers::Collide))
+        found.emplace_back(c);
+    // Handlers may destroy things (a breakable breaks): every step re-checks its collider.
+    for (auto& ref : found) {
+        Collider* c = ref.Get();
+        if (!c) continue;
+        SceneObject& obj = c->Owner();
+        Vector3 offset = obj.GetTransform().Position() - centre;
+        float len = offset.Magnitude();
+        Vector3 dir = len > 0.00001f ? offset / len : Vector3::zero();
+        if (auto* body = obj.GetComponent<PhysicsBody>()) body->AddForce(dir * force, ForceMode::Force);
+        if (!ref.Get()) continue;
+        HealthManager::DamageInfo info(obj.GetTransform().Position(), upwards ? Vector3::up() : dir, damage, nullptr,
+                                       nullptr);
+        obj.SendMessageUpwards("HitCallback", info);
+    }
+}

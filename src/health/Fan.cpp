@@ -1,0 +1,8 @@
+#include "Fan.h"
+
+#include "platform/physics/PhysicsBody.h"
+
+void Fan::VisitFields(FieldVisitor& v) {
+    v("rb", rb);
+    v("force", force);
+}
