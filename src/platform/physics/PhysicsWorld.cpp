@@ -237,9 +237,12 @@ void PhysicsWorld::Add(Joint& j) { impl_->Add(j); }
 void PhysicsWorld::Remove(Joint& j) { impl_->Remove(j); }
 
 void PhysicsWorld::Changed(Collider& c) {
-    if (!c.state_) return;
-    // A trigger switch moves the collider between its body and its own
-    // object; everything else only rebuilds the shape.
+    ColliderState* cs = c.state_;
+    if (!cs) return;
+    // Rebuilt before the next query or step; a trigger switch may also move
+    // the collider between its body and an object of its own.
+    if (cs->childIndex >= 0 && cs->body) cs->body->rebuild = true;
+    else impl_->RemoveStandalone(*cs);
     impl_->structureDirty = true;
 }
 

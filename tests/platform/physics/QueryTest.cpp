@@ -241,3 +241,16 @@ TEST_F(QueryTest, MovedTransformsReachQueriesAtTheNextStepOrOnRequest) {
     ASSERT_TRUE(Physics::Raycast({0, 1, 0}, {1, 0, 0}, hit));
     EXPECT_NEAR(hit.distance, 1.5f, 1e-3f);
 }
+
+TEST_F(QueryTest, ResizedCollidersReachQueriesAtOnce) {
+    PhysicsBody* crate = DynamicBox("Crate", {0, 5, -5});
+    crate->SetUseGravity(false);
+    Step();
+    wall->GetComponent<BoxCollider>()->SetSize({3, 2, 6});
+    crate->GetComponent<BoxCollider>()->SetSize({4, 1, 1});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 1, 0}, {1, 0, 0}, hit));
+    EXPECT_NEAR(hit.distance, 3.5f, 1e-3f) << "static wall";
+    ASSERT_TRUE(Physics::Raycast({1.8f, 10, -5}, Vector3::down(), hit));
+    EXPECT_EQ(hit.body, crate) << "body part";
+}
