@@ -46,6 +46,10 @@ void App::AddModule(std::unique_ptr<EngineModule> module) {
 }
 
 int App::Run() {
+    if (options_.headless && !options_.screenshot.empty()) {
+        Log::Error("--screenshot needs a window: there is nothing to read back in a headless run");
+        return 1;
+    }
     std::unique_ptr<Window> window;
     if (!options_.headless) {
         Window::Options wo;
@@ -75,12 +79,8 @@ int App::Run() {
 }
 
 int App::RunHeadless() {
-    int frames = options_.frames >= 0 ? options_.frames : (options_.screenshot.empty() ? 600 : 5);
+    int frames = options_.frames >= 0 ? options_.frames : 600;
     for (int i = 0; i < frames && !engine_->QuitRequested(); ++i) engine_->Frame(1.0f / 60.0f);
-    if (!options_.screenshot.empty()) {
-        Log::Error("--screenshot needs a window: there is nothing to read back in a headless run");
-        return 1;
-    }
     return 0;
 }
 

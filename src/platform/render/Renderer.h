@@ -7,7 +7,9 @@
 //   Material() / Materials()              the renderer's own copies, made on first access
 //   SetMaterials(list)                    the renderer takes own copies of the list
 //   SetSharedMaterials(list)              the slots draw the given materials, uncopied
-// A renderer draws while it is enabled and its object is active.
+// A renderer draws while it is enabled and its object is active. Classes
+// derived from a render component that override OnEnable or OnDisable call
+// the base, which keeps the renderer's list of what to draw.
 #include <memory>
 #include <vector>
 

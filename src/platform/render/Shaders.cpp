@@ -121,10 +121,11 @@ void main() {
 #elif defined(KIND_TRANSPARENT)
     oColor = vec4(base.rgb * (0.6 + 0.4 * Lighting(n)), base.a);
 #elif defined(KIND_FREEZE)
-    vec3 lit = base.rgb * Lighting(n);
-    vec3 ice = mix(lit, vec3(0.62, 0.85, 1.0) * (0.5 + 0.5 * Lighting(n)), 0.55);
-    float rim = pow(1.0 - max(dot(n, normalize(uEye - vWorld)), 0.0), 2.0);
-    oColor = vec4(ice + rim * vec3(0.5, 0.8, 1.0), 1.0);
+    // The object's own texture shows through a pale blue glaze with a cold rim.
+    vec3 light = Lighting(n);
+    vec3 ice = mix(base.rgb, vec3(0.55, 0.78, 0.95), 0.55) * (0.35 + 0.55 * light);
+    float rim = pow(1.0 - max(dot(n, normalize(uEye - vWorld)), 0.0), 3.0);
+    oColor = vec4(ice + rim * vec3(0.35, 0.55, 0.7), 1.0);
 #else
     oColor = vec4(base.rgb * Lighting(n) + emission, 1.0);
 #endif

@@ -1,6 +1,8 @@
 // Pictures drawn by the OpenGL renderer in a real window and read back.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "RenderFixture.h"
 #include "platform/render/Outline.h"
 #include "platform/render/Overlay2D.h"
@@ -55,6 +57,31 @@ TEST_F(GlPictures, OneSidedSurfacesShowOnlyTheirFront) {
     cam->GetTransform().SetPositionAndRotation({0, -4, 0}, Quaternion::Euler(-90, 0, 0));
     EXPECT_TRUE(Near(Centre(RenderToImage(*cam)), Color::black(), 0.02f));
     (void)plane;
+}
+
+TEST_F(GlPictures, EachShaderGivesItsLookOverAGreyBackground) {
+    Camera* cam = AddCamera({0, 0, -4});
+    cam->backgroundColor = {0.5f, 0.5f, 0.5f, 1};
+    AddSun({0, 0, 0});  // shining along +z, straight at the box's front face
+    MeshRenderer* box = AddBox({0, 0, 0}, MakeMaterial("lit", Color::white()), {2, 2, 2});
+    struct Case {
+        const char* shader;
+        Color color;
+        std::function<bool(Color)> looksRight;
+    };
+    const Case cases[] = {
+        {"lit", Color::red(), [](Color c) { return c.r > 0.8f && c.g < 0.05f && c.b < 0.05f; }},
+        {"unlit", {0.2f, 0.4f, 0.6f, 1}, [](Color c) { return bool(Near(c, {0.2f, 0.4f, 0.6f, 1}, 0.02f)); }},
+        {"additive", {0.2f, 0.1f, 0.0f, 1}, [](Color c) { return bool(Near(c, {0.7f, 0.6f, 0.5f, 1}, 0.02f)); }},
+        {"transparent", {0, 0, 0, 0.5f}, [](Color c) { return c.r > 0.2f && c.r < 0.3f && c.r == c.b; }},
+        {"freeze", Color::red(), [](Color c) { return c.b > 0.3f && c.g > 0.2f && c.r > c.g; }},
+        {"dissolve", Color::green(), [](Color c) { return c.g > 0.8f && c.r < 0.05f; }},
+    };
+    for (const Case& c : cases) {
+        box->SetSharedMaterial(MakeMaterial(c.shader, c.color));
+        Color got = Centre(RenderToImage(*cam));
+        EXPECT_TRUE(c.looksRight(got)) << c.shader << ": " << Near(got, c.color, 0).message();
+    }
 }
 
 TEST_F(GlPictures, ScreenPixelsMatchWorldToScreenPoint) {
