@@ -12,9 +12,12 @@
 #include "health/ParticleSystemAutoDestroy.h"
 #include "health/RedBarrel.h"
 #include "health/SyringeBomb.h"
+#include "game/StartLevel.h"
+#include "platform/audio/AudioTypes.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/scene/Types.h"
+#include "player/FreeCamera.h"
 #include "player/InteractiveWeapon.h"
 #include "player/ShootBehaviour.h"
 #include "services/AdsManager.h"
@@ -32,6 +35,7 @@ void RegisterGameTypes() {
     RegisterSceneTypes();
     RegisterPhysicsTypes();
     RegisterRenderTypes();
+    RegisterAudioTypes();
     ObjectBuilder::InstallLoadStep();
     // Layers the content uses beyond the engine's own.
     LayerMask::SetLayerName(8, "Cover");
@@ -61,5 +65,7 @@ void RegisterGameTypes() {
     Types::RegisterComponent<BoundsCalculator>("BoundsCalculator");
     Types::RegisterComponent<ObjectBuilder>("ObjectBuilder");
     Types::RegisterComponent<Freeze>("Freeze");
+    Types::RegisterComponent<FreeCamera>("FreeCamera");
+    Types::RegisterComponent<StartLevel>("StartLevel");
     Types::RegisterAsset<ObjectData>("ObjectData");
 }
