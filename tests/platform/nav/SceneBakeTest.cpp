@@ -62,7 +62,8 @@ TEST_F(SceneBakeTest, StaticCollidersBlockWhileBodiesAndTriggersDoNot) {
 }
 
 TEST_F(SceneBakeTest, SceneSettingsChooseTheAgentAndTheLayers) {
-    SceneObject* wall = Box("Wall", {0, 1, 0}, {10, 2, 0.4f});
+    // A wall from the floor's left edge to x = 5: the only ways across are past its end.
+    SceneObject* wall = Box("Wall", {-2.5f, 1, 0}, {15, 2, 0.4f});
     wall->SetLayer(9);
     // A gap of 1.2 between the wall end and a pillar: open for a thin agent, shut for a wide one.
     Box("Pillar", {6.4f, 1, 0}, {0.4f, 2, 0.4f});
