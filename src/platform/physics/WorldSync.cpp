@@ -209,6 +209,18 @@ void WorldImpl::ApplyBodySettings(PhysicsBodyState& bs) {
         rb.setFriction(m.dynamicFriction);
         rb.setRestitution(m.bounciness);
     }
+    // Swept collision for whatever moves more than half its own thickness in
+    // a step (darts, thrown props), so it cannot pass through thin walls.
+    if (!kinematic && !bs.parts.empty()) {
+        btVector3 mn, mx;
+        rb.getCollisionShape()->getAabb(btTransform::getIdentity(), mn, mx);
+        btVector3 half = (mx - mn) * 0.5f;
+        float thin = std::max(0.01f, std::min({half.x(), half.y(), half.z()}));
+        rb.setCcdMotionThreshold(thin);
+        rb.setCcdSweptSphereRadius(thin * 0.8f);
+    } else {
+        rb.setCcdMotionThreshold(0);
+    }
     bs.actor.dynamic = !kinematic;
     bs.actor.layer = b.Owner().Layer();
 }

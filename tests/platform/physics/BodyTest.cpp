@@ -271,3 +271,12 @@ TEST_F(BodyTest, BodyOnAChildObjectIsNotCarriedTwiceByItsParentBody) {
     EXPECT_NEAR(parent->GetTransform().Position().y, expected, 0.05f);
     EXPECT_NEAR(child->GetTransform().Position().y, expected, 0.05f) << "falls like its parent, not twice as far";
 }
+
+TEST_F(BodyTest, FastSmallBodiesDoNotPassThroughThinWalls) {
+    StaticBox("Pane", {5, 2, 0}, {0.1f, 4, 4});
+    PhysicsBody* dart = Ball("Dart", {0, 2, 0}, 0.05f);
+    dart->SetUseGravity(false);
+    dart->SetVelocity({150, 0, 0});  // three metres a step
+    Seconds(0.5f);
+    EXPECT_LT(dart->GetTransform().Position().x, 5.0f) << "stopped at the pane";
+}
