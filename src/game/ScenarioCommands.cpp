@@ -1,5 +1,7 @@
 #include "ScenarioCommands.h"
 
+#include <set>
+
 #include "ScenarioRunner.h"
 #include "ai/GroupIdentity.h"
 #include "ai/GroupManager.h"
@@ -8,7 +10,14 @@
 #include "platform/log/Log.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/JsonFields.h"
+#include "platform/input/InputModule.h"
+#include "platform/render/Camera.h"
 #include "platform/store/Prefs.h"
+#include "health/BreakableHealth.h"
+#include "health/CollideExplode.h"
+#include "health/RedBarrel.h"
+#include "health/SyringeBomb.h"
+#include "spawner/ObjectSpawner.h"
 
 namespace {
 std::vector<ComponentReporter>& Reporters() {
@@ -56,8 +65,147 @@ void Query(Engine& e, const nlohmann::json& c, nlohmann::ordered_json& reply) {
 
 void AddComponentReporter(ComponentReporter r) { Reporters().push_back(std::move(r)); }
 
+namespace {
+nlohmann::ordered_json Entries(const std::vector<AssetRef<ObjectData>>& list) {
+    nlohmann::ordered_json out = nlohmann::ordered_json::array();
+    for (auto& e : list) {
+        if (!e) continue;
+        nlohmann::ordered_json d = nlohmann::ordered_json::object();
+        d["name"] = e->Name;
+        d["template"] = e->Prefab ? e->Prefab->Id() : "";
+        d["lockedByAd"] = e->lockedByAd;
+        d["savePurchase"] = e->savePurchase;
+        d["countToBuy"] = e->countToBuy;
+        out.push_back(d);
+    }
+    return out;
+}
+
+ObjectSpawner& RequireSpawner() {
+    if (!ObjectSpawner::Instance) throw ScenarioError{"no spawner in this scene"};
+    return *ObjectSpawner::Instance;
+}
+
+InputModule& RequireInput() {
+    InputModule* m = InputModule::Current();
+    if (!m) throw ScenarioError{"no input module"};
+    return *m;
+}
+
+// Presses or releases a key by name; "mouse N" names a mouse button.
+void Press(const std::string& key, bool down) {
+    InputModule& in = RequireInput();
+    if (key.rfind("mouse ", 0) == 0) {
+        int b = std::atoi(key.c_str() + 6);
+        in.Inject(InputEvent::MouseButton(b, down, {0, 0}));
+    } else {
+        in.Inject(InputEvent::Key(key, down));
+    }
+}
+
+void ReportGameComponents(SceneObject& o, nlohmann::ordered_json& c) {
+    if (auto* h = o.GetComponent<HealthManager>()) {
+        c["killReason"] = h->KillReason();
+        c["dead"] = h->dead;
+        if (auto* b = dynamic_cast<BreakableHealth*>(h)) c["health"] = FloatForJson(b->health);
+        if (auto* r = dynamic_cast<RedBarrel*>(h)) c["explode"] = r->explode;
+    }
+    if (auto* ce = o.GetComponent<CollideExplode>()) c["explode"] = ce->explode;
+    if (auto* sb = o.GetComponent<SyringeBomb>()) {
+        c["explode"] = sb->explode;
+        c["syringeUses"] = sb->syringeUses;
+    }
+}
+}  // namespace
+
 void RegisterScenarioCommands(ScenarioRunner& runner) {
     Engine& e = runner.GetEngine();
+    static bool reporting = false;
+    if (!reporting) {
+        reporting = true;
+        AddComponentReporter(ReportGameComponents);
+    }
+    runner.Register("catalogue", [](const nlohmann::json&, nlohmann::ordered_json& reply) {
+        ObjectSpawner& s = RequireSpawner();
+        reply["npc"] = Entries(s.npcObjects);
+        reply["props"] = Entries(s.propsObjects);
+        reply["weapons"] = Entries(s.weaponsObjects);
+        reply["syringes"] = Entries(s.syringeObjects);
+    });
+    runner.Register("select", [](const nlohmann::json& c, nlohmann::ordered_json& reply) {
+        ObjectSpawner& s = RequireSpawner();
+        std::string name = ScenarioString(c, "name");
+        ObjectData* found = nullptr;
+        for (ObjectData* d : s.AllEntries())
+            if (d->Name == name) found = d;
+        if (!found) throw ScenarioError{"no catalogue entry named \"" + name + "\""};
+        s.SelectItemToSpawn(found, false);
+        reply["selected"] = s.selectedObject ? s.selectedObject->Name : "";
+        reply["adRequested"] = s.reservedForAdUnlock == found;
+    });
+    runner.Register("aim", [](const nlohmann::json& c, nlohmann::ordered_json& reply) {
+        Camera* cam = Camera::Main();
+        if (!cam) throw ScenarioError{"no main camera"};
+        Transform& t = cam->GetTransform();
+        if (c.contains("from")) t.SetPosition(ScenarioVector(c, "from"));
+        t.LookAt(ScenarioVector(c, "at"));
+        reply["from"] = ScenarioJson(t.Position());
+    });
+    runner.Register("spawn", [&e](const nlohmann::json&, nlohmann::ordered_json& reply) {
+        ObjectSpawner& s = RequireSpawner();
+        // The preview follows the aim in the frame tick: let it catch up first.
+        e.Frame(ScenarioRunner::kFrameTime);
+        auto members = [] {
+            std::set<int> ids;
+            if (GroupManager::Instance)
+                for (int id : GroupManager::Instance->GetGroupIDs())
+                    for (auto& r : GroupManager::Instance->GetGroup(id)) ids.insert(r->InstanceId());
+            return ids;
+        };
+        std::set<int> before = members();
+        s.SpawnObject();
+        nlohmann::ordered_json made = nlohmann::ordered_json::array();
+        for (int id : members())
+            if (!before.count(id)) made.push_back(id);
+        reply["preview"] = s.previewObject ? ScenarioJson(s.previewObject->GetTransform().Position()) : nullptr;
+        reply["spawned"] = made;
+    });
+    runner.Register("key", [&runner](const nlohmann::json& c, nlohmann::ordered_json&) {
+        std::string key = ScenarioString(c, "name");
+        Press(key, true);
+        runner.GetEngine().Frame(ScenarioRunner::kFrameTime);
+        Press(key, false);
+        runner.GetEngine().Frame(ScenarioRunner::kFrameTime);
+    });
+    runner.Register("button", [&runner](const nlohmann::json& c, nlohmann::ordered_json&) {
+        std::string name = ScenarioString(c, "name");
+        float hold = c.contains("hold") ? ScenarioNumber(c, "hold") : ScenarioRunner::kFrameTime;
+        const InputMap& map = RequireInput().Map();
+        std::string key;
+        for (auto& b : map.buttons)
+            if (b.name == name && !b.keys.empty()) key = b.keys[0];
+        for (auto& a : map.axes)
+            if (key.empty() && a.name == name && !a.positive.empty()) key = a.positive[0];
+        if (key.empty()) throw ScenarioError{"no virtual button or axis named \"" + name + "\""};
+        Press(key, true);
+        runner.Advance(std::max(hold, ScenarioRunner::kFrameTime));
+        Press(key, false);
+        runner.GetEngine().Frame(ScenarioRunner::kFrameTime);
+    });
+    runner.Register("damage", [&e](const nlohmann::json& c, nlohmann::ordered_json& reply) {
+        std::string name = ScenarioString(c, "name");
+        float amount = ScenarioNumber(c, "amount");
+        SceneObject* target = nullptr;
+        for (Scene* s : {&e.ActiveScene(), &e.PersistentRoot()})
+            for (int i = 0; i < s->RootCount() && !target; ++i)
+                s->Root(i)->ForEachInHierarchy([&](SceneObject& o) {
+                    if (!target && o.name == name && !o.IsDestroying()) target = &o;
+                });
+        if (!target) throw ScenarioError{"no object named \"" + name + "\""};
+        target->SendMessageUpwards("HitCallback", HealthManager::DamageInfo(target->GetTransform().Position(),
+                                                                          Vector3::zero(), amount, nullptr, nullptr));
+        reply["id"] = target->InstanceId();
+    });
     runner.Register("advance", [&runner](const nlohmann::json& c, nlohmann::ordered_json&) {
         float s = ScenarioNumber(c, "seconds");
         if (s < 0) throw ScenarioError{"\"seconds\" must not be negative"};

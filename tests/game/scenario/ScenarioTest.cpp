@@ -1,0 +1,125 @@
+#include <sstream>
+
+#include "game/ScenarioCommands.h"
+#include "game/ScenarioRunner.h"
+#include "platform/ads/AdSdk.h"
+#include "platform/ads/AdsModule.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/input/InputModule.h"
+#include "support/SpawnerRig.h"
+
+namespace {
+class Scenario : public SpawnerRig {
+protected:
+    void SetUp() override {
+        SpawnerRig::SetUp();
+        engine->AddModule(std::make_unique<InputModule>());
+        ads::Service::ResetForTests();
+        engine->AddModule(std::make_unique<AdsModule>());
+        engine->AddModule(std::make_unique<AudioSystem>(AudioOptions{AudioOptions::Device::Silent}));
+        runner = std::make_unique<ScenarioRunner>(*engine);
+        RegisterScenarioCommands(*runner);
+    }
+    // Runs the commands; returns the replies, one per line.
+    std::vector<nlohmann::json> Run(const std::string& text, int expectedCode = 0) {
+        std::stringstream out, err;
+        int code = runner->Run(nlohmann::json::parse(text), out, err);
+        EXPECT_EQ(code, expectedCode) << err.str();
+        std::vector<nlohmann::json> lines;
+        std::string line;
+        while (std::getline(out, line)) lines.push_back(nlohmann::json::parse(line));
+        errors = err.str();
+        return lines;
+    }
+    std::unique_ptr<ScenarioRunner> runner;
+    std::string errors;
+};
+
+TEST_F(Scenario, MalformedFilesAndUnknownCommandsRunNothing) {
+    struct Case {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {R"({"cmd":"advance"})", "expected a JSON array"},
+        {R"([{"cmd":"advance","seconds":1},{"cmd":"fly"}])", "unknown command \"fly\""},
+        {R"([{"seconds":1}])", "expected an object with a \"cmd\" string"},
+    };
+    for (auto& c : cases) {
+        auto lines = Run(c.text, 2);
+        EXPECT_TRUE(lines.empty()) << c.text;
+        EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
+    }
+    EXPECT_EQ(engine->FrameCount(), 0);
+    std::stringstream out, err;
+    EXPECT_EQ(runner->RunFile("/nonexistent/scenario.json", out, err), 2);
+}
+
+TEST_F(Scenario, ASpawnedFightStartsInTheLevel) {
+    ASSERT_TRUE(engine->LoadSceneNow(1));
+    auto lines = Run(R"([
+        {"cmd":"advance","seconds":0.2},
+        {"cmd":"catalogue"},
+        {"cmd":"select","name":"Explosive Barrel"},
+        {"cmd":"aim","from":[0,3,-10],"at":[0,0,0]},
+        {"cmd":"spawn"},
+        {"cmd":"advance","seconds":1.0},
+        {"cmd":"query","name":"Explosive Barrel"},
+        {"cmd":"damage","name":"Explosive Barrel","amount":5},
+        {"cmd":"advance","seconds":0.3},
+        {"cmd":"query","name":"Explosive Barrel"},
+        {"cmd":"select","name":"Mine"},
+        {"cmd":"ads","fill":true,"watch":"complete"},
+        {"cmd":"advance","seconds":6},
+        {"cmd":"prefs"},
+        {"cmd":"events"},
+        {"cmd":"log"},
+        {"cmd":"damage","name":"Nobody","amount":1}
+    ])", 1);
+    ASSERT_EQ(lines.size(), 17u);
+    for (auto& l : lines) EXPECT_TRUE(l.contains("cmd") && l.contains("t"));
+    EXPECT_NEAR(lines[0]["t"].get<double>(), 0.2, 0.02);
+    auto& props = lines[1]["props"];
+    ASSERT_GE(props.size(), 8u);
+    EXPECT_EQ(props[0]["name"], "Wooden Crate");
+    EXPECT_EQ(props[0]["template"], "templates/props/wooden_crate");
+    EXPECT_EQ(lines[2]["selected"], "Explosive Barrel");
+    ASSERT_EQ(lines[4]["spawned"].size(), 1u);
+    auto& barrels = lines[6]["objects"];
+    // The live barrel (and the preview copy, which shares the name).
+    bool liveFound = false;
+    for (auto& b : barrels)
+        if (b.contains("group")) {
+            liveFound = true;
+            EXPECT_EQ(b["group"], 0);
+            EXPECT_EQ(b["components"]["explode"], false);
+            EXPECT_EQ(b["components"]["killReason"], "none");
+            EXPECT_LT(b["position"][1].get<float>(), 1.0f);  // it fell to the ground
+        }
+    EXPECT_TRUE(liveFound);
+    bool exploded = false;
+    for (auto& b : lines[9]["objects"])
+        if (b.contains("group")) exploded = b["components"]["explode"] == true && b["components"]["killReason"] == "null";
+    EXPECT_TRUE(exploded);
+    // The mine is locked: the ad was asked for and paid three uses.
+    EXPECT_EQ(lines[10]["adRequested"], true);
+    EXPECT_EQ(lines[13]["values"]["SpawnerData"], "{\"purchasedList\":[{\"name\":\"Mine\",\"count\":3}]}");
+    EXPECT_TRUE(lines[14].contains("events"));
+    EXPECT_TRUE(lines[15].contains("lines"));
+    EXPECT_TRUE(lines[16].contains("error"));
+}
+
+TEST_F(Scenario, KeysAndButtonsReachTheGame) {
+    ASSERT_TRUE(engine->LoadSceneNow(1));
+    Camera* cam = Camera::Main();
+    Vector3 start = cam->GetTransform().Position();
+    auto lines = Run(R"([
+        {"cmd":"button","name":"Vertical","hold":0.5},
+        {"cmd":"key","name":"escape"},
+        {"cmd":"button","name":"NoSuchThing"}
+    ])", 1);
+    ASSERT_EQ(lines.size(), 3u);
+    // The free camera flew forward while "Vertical" was held.
+    EXPECT_GT(Vector3::Distance(cam->GetTransform().Position(), start), 1.0f);
+    EXPECT_TRUE(lines[2].contains("error"));
+}
+}  // namespace
