@@ -209,17 +209,19 @@ void WorldImpl::ApplyBodySettings(PhysicsBodyState& bs) {
         rb.setFriction(m.dynamicFriction);
         rb.setRestitution(m.bounciness);
     }
-    // Swept collision for whatever moves more than half its own thickness in
-    // a step (darts, thrown props), so it cannot pass through thin walls.
+    // Swept collision for thin bodies (darts, sticks) once they move more than
+    // half their thickness in a step, so they cannot pass through walls; bulky
+    // props do without the cost.
+    rb.setCcdMotionThreshold(0);
     if (!kinematic && !bs.parts.empty()) {
         btVector3 mn, mx;
         rb.getCollisionShape()->getAabb(btTransform::getIdentity(), mn, mx);
         btVector3 half = (mx - mn) * 0.5f;
         float thin = std::max(0.01f, std::min({half.x(), half.y(), half.z()}));
-        rb.setCcdMotionThreshold(thin);
-        rb.setCcdSweptSphereRadius(thin * 0.8f);
-    } else {
-        rb.setCcdMotionThreshold(0);
+        if (thin < 0.25f) {
+            rb.setCcdMotionThreshold(thin);
+            rb.setCcdSweptSphereRadius(thin * 0.8f);
+        }
     }
     bs.actor.dynamic = !kinematic;
     bs.actor.layer = b.Owner().Layer();
