@@ -3,11 +3,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <iostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "game/ContentTextures.h"
 #include "game/GameTypes.h"
+#include "game/ScenarioCommands.h"
+#include "game/ScenarioRunner.h"
+#include "platform/scene/Engine.h"
 #include "platform/app/App.h"
 #include "platform/store/Prefs.h"
 
@@ -15,6 +20,7 @@ namespace {
 struct Args {
     AppOptions app;
     std::string prefs;
+    std::string scenario;
 };
 
 // One command-line option: its name, whether it takes a value, and what it sets.
@@ -35,6 +41,7 @@ const std::vector<Option>& Options() {
         {"--scene", "ID", [](Args& a, const char* v) { a.app.scene = v; }},
         {"--width", "N", [](Args& a, const char* v) { a.app.width = std::atoi(v); }},
         {"--height", "N", [](Args& a, const char* v) { a.app.height = std::atoi(v); }},
+        {"--scenario", "FILE", [](Args& a, const char* v) { a.scenario = v; }},
     };
     return options;
 }
@@ -80,6 +87,19 @@ int main(int argc, char** argv) {
     if (!Parse(argc, argv, args)) return 2;
     Prefs::Open(args.prefs.empty() ? Prefs::DefaultFile() : std::filesystem::path(args.prefs));
     RegisterGameTypes();
+    if (!args.scenario.empty()) {
+        if (!args.app.headless) {
+            std::fprintf(stderr, "sandbox: --scenario runs headless; add --headless\n");
+            return 2;
+        }
+        std::string file = args.scenario;
+        args.app.run = [file](Engine& engine) {
+            ScenarioRunner runner(engine);
+            RegisterScenarioCommands(runner);
+            return runner.RunFile(file, std::cout, std::cerr);
+        };
+    }
     App app(args.app);
+    RegisterContentTextures(app.GetEngine().Assets());
     return app.Run();
 }

@@ -71,7 +71,10 @@ int App::Run() {
 
     bool loaded = options_.scene.empty() ? engine_->LoadSceneNow(options_.buildIndex)
                                          : engine_->LoadSceneNow(options_.scene);
-    int code = !loaded ? 1 : window ? RunWindowed(*window) : RunHeadless();
+    int code = !loaded               ? 1
+               : options_.run        ? options_.run(*engine_)
+               : window              ? RunWindowed(*window)
+                                     : RunHeadless();
     // Modules hold GPU names of the window's context: drop them first.
     engine_.reset();
     window.reset();

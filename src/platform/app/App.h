@@ -7,6 +7,7 @@
 // is given) and the last one is written as PNG.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,9 @@ struct AppOptions {
     std::string scene;
     int buildIndex = 0;
     bool vsync = true;
+    // When set, runs instead of the frame loop once the first scene loaded
+    // (a scripted scenario); its result is the exit code.
+    std::function<int(Engine&)> run;
 };
 
 class App {

@@ -2,15 +2,27 @@
 // phases run each frame. Module owners: add your module with one line here.
 #include <memory>
 
+#include "platform/ads/AdsModule.h"
+#include "platform/analytics/AnalyticsModule.h"
 #include "platform/app/App.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/AudioTypes.h"
+#include "platform/input/InputModule.h"
+#include "platform/physics/PhysicsTypes.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/log/Log.h"
 #include "platform/render/RenderModule.h"
 #include "platform/render/RenderTypes.h"
 
 void InstallModules(App& app) {
-    // physics: app.AddModule(...);
-    // input:   app.AddModule(...);
-    // audio:   app.AddModule(...);
+    app.AddModule(app.Headless() ? std::make_unique<InputModule>() : InputModule::Windowed());
+    app.AddModule(std::make_unique<AdsModule>());
+    app.AddModule(std::make_unique<AnalyticsModule>());
+    RegisterPhysicsTypes();
+    app.AddModule(std::make_unique<PhysicsWorld>());
+    RegisterAudioTypes();
+    app.AddModule(std::make_unique<AudioSystem>(
+        AudioOptions{app.Headless() ? AudioOptions::Device::Silent : AudioOptions::Device::Auto}));
     // ui:      app.AddModule(...);
     // nav:     app.AddModule(...);
     // anim:    app.AddModule(...);
