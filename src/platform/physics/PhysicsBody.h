@@ -5,7 +5,9 @@
 // one); a kinematic body follows its transform and pushes dynamic bodies
 // without being pushed. Colliders on the object and on descendants without a
 // body of their own form its shape. A body without any collider still falls
-// but touches nothing.
+// but touches nothing. Which bodies may touch is decided by the layer of the
+// body's object (the layer collision matrix); queries go by each collider's
+// own layer.
 //
 // Bad values (non-positive or non-finite mass, negative drag, non-finite
 // forces or velocities) are refused with a warning naming the object and the

@@ -204,7 +204,11 @@ void PhysicsWorld::SetGravity(Vector3 g) {
         return;
     }
     impl_->world.setGravity(ToBt(g));
-    for (auto& b : impl_->bodies) b->rebuild = true;
+    for (auto& b : impl_->bodies)
+        if (b->rb && b->inWorld && b->body->UseGravity() && !b->body->IsKinematic()) {
+            b->rb->setGravity(ToBt(g));
+            b->rb->activate(true);
+        }
 }
 
 void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {

@@ -280,3 +280,13 @@ TEST_F(BodyTest, FastSmallBodiesDoNotPassThroughThinWalls) {
     Seconds(0.5f);
     EXPECT_LT(dart->GetTransform().Position().x, 5.0f) << "stopped at the pane";
 }
+
+TEST_F(BodyTest, GravityCanChangeAtRunTime) {
+    PhysicsBody* b = DynamicBox("Balloon", {0, 5, 0});
+    Step();
+    Physics::SetGravity({0, 2, 0});
+    EXPECT_TRUE(Near(Physics::Gravity(), {0, 2, 0}, 1e-6f));
+    Seconds(1.0f);
+    EXPECT_GT(b->GetTransform().Position().y, 5.5f) << "it rises";
+    EXPECT_NEAR(b->Velocity().y, 2.0f - 9.81f * Engine::kPhysicsStep, 0.05f);
+}

@@ -62,6 +62,14 @@ TEST_F(ContentTest, SceneWithBodiesCollidersAndAJointRuns) {
     EXPECT_TRUE(hinge->IsBuilt());
     EXPECT_NEAR(engine->Find("Lamp")->GetTransform().Position().y, 4.0f, 0.05f) << "hangs from its anchor";
     EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+
+    // Reloading drops every body, collider, joint and contact of the old scene.
+    engine->ReloadScene();
+    engine->Frame(Engine::kPhysicsStep);
+    engine->Advance(2.0f, Engine::kPhysicsStep);
+    ASSERT_NE(engine->Find("Crate"), nullptr);
+    EXPECT_NEAR(engine->Find("Crate")->GetTransform().Position().y, 0.5f, 0.05f);
+    EXPECT_TRUE(engine->Find("Lamp")->GetComponent<HingeJoint>()->IsBuilt());
 }
 
 TEST_F(ContentTest, BadAuthoredValuesAreRefusedWithTheObjectNamed) {
