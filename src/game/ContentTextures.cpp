@@ -104,7 +104,7 @@ Texture Concrete() {
 
 Texture Ground() {
     return Make(256, [](float u, float v) {
-        float n = Fbm(u, v, 8, 41), m = Fbm(u * 0.5f, v * 0.5f, 2, 42);
+        float n = Fbm(u, v, 8, 41), m = Fbm(u, v, 2, 42);
         Color grass(0.30f, 0.50f, 0.22f), dry(0.48f, 0.52f, 0.28f), dirt(0.45f, 0.36f, 0.24f);
         Color c = Mix(grass, dry, n);
         if (m > 0.62f) c = Mix(c, dirt, (m - 0.62f) * 4.0f);

@@ -58,6 +58,7 @@ void ObjectSpawner::VisitFields(FieldVisitor& v) {
     v("obstacleMask", obstacleMask);
     v("lightingBolt", lightingBolt);
     v("dissolveMaterial", dissolveMaterial);
+    v("previewMaterial", previewMaterial);
 }
 
 std::vector<ObjectData*> ObjectSpawner::AllEntries() const {
@@ -248,6 +249,17 @@ void ObjectSpawner::StartPreview() {
     boundsCalculator = copy->GetComponent<BoundsCalculator>();
     previewObjectForSpawn = copy->GetComponent<ObjectForSpawn>();
     if (ObjectForSpawn* s = previewObjectForSpawn.Get()) s->SetPreview(true);
+    if (Material* look = previewMaterial.Get())
+        for (Renderer* r : copy->GetComponentsInChildren<Renderer>(true)) {
+            std::vector<std::unique_ptr<Material>> own;
+            std::vector<const Material*> list;
+            for (Material* m : r->SharedMaterials()) {
+                own.push_back(std::make_unique<Material>(*look));
+                if (m) own.back()->SetTexture("_BaseMap", m->MainTexture());
+                list.push_back(own.back().get());
+            }
+            r->SetMaterials(list);
+        }
     isPreviewing = true;
 }
 

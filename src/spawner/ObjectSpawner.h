@@ -60,6 +60,8 @@ public:
     bool isPreviewing = false;
     Ref<LightningBolt> lightingBolt;
     AssetRef<Material> dissolveMaterial;
+    // The see-through look of the preview copy (its colour keeps each part's texture).
+    AssetRef<Material> previewMaterial;
     toolType currentTool = toolType::objectSpawner;
     ObjectData* reservedForAdUnlock = nullptr;
     RoutineHandle SyringeCoroutine, injectCor;
