@@ -30,7 +30,6 @@ struct DrawBatch {
     const Mesh* mesh = nullptr;
     const Material* material = nullptr;  // representative: textures and shared values
     Texture* texture = nullptr;
-    bool castShadows = true;
     std::vector<DrawInstance> instances;
 };
 
@@ -65,6 +64,9 @@ struct FramePlan {
     // Opaque batches first (sorted by shader, texture, mesh), then blended ones.
     std::vector<DrawBatch> opaque;
     std::vector<DrawBatch> blended;
+    // What the shadowed sun sees, batched by mesh (dissolving meshes apart,
+    // so their cut-away parts cast no shadow).
+    std::vector<DrawBatch> shadowCasters;
     // Billboards and ribbons: alpha-blended and additive triangle lists (3 vertices each).
     std::vector<EffectVertex> alphaEffects;
     std::vector<EffectVertex> additiveEffects;

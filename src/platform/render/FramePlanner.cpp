@@ -183,43 +183,59 @@ void Build(Camera& camera, FramePlan& plan) {
         plan.shadowViewProjection = Matrix4x4::Ortho(-half, half, -half, half, 1.0f, 200.0f) * view;
     }
 
-    Plane planes[6];
+    Plane planes[6], shadowPlanes[6];
     FrustumPlanes(plan.viewProjection, planes);
+    if (plan.sunShadows) FrustumPlanes(plan.shadowViewProjection, shadowPlanes);
 
-    std::unordered_map<BatchKey, size_t, BatchKeyHash> opaqueIndex, blendedIndex;
+    // Casters are found in the shadow's own box, so something just off screen
+    // still shades the ground in view.
+    std::unordered_map<BatchKey, size_t, BatchKeyHash> opaqueIndex, blendedIndex, shadowIndex;
+    auto add = [&](std::unordered_map<BatchKey, size_t, BatchKeyHash>& index, std::vector<DrawBatch>& list,
+                   const BatchKey& key, ShaderKind kind, const Renderer::Piece& p, const Material& mat) {
+        auto it = index.find(key);
+        if (it == index.end()) {
+            DrawBatch b;
+            b.shader = kind;
+            b.mesh = p.mesh;
+            b.material = &mat;
+            b.texture = mat.MainTexture();
+            list.push_back(std::move(b));
+            it = index.emplace(key, list.size() - 1).first;
+        }
+        list[it->second].instances.push_back({p.world, mat.MainColor(), CutOf(mat, kind)});
+    };
     std::vector<Renderer::Piece> pieces;
+    std::vector<Material*> mats;
+    static const Material fallback("lit");
     for (Renderer* r : RenderRegistry::Live<Renderer>()) {
         if (!Seen(camera, *r)) continue;
         pieces.clear();
         r->CollectPieces(pieces);
         if (pieces.empty()) continue;
-        if (!Visible(planes, r->WorldBounds())) continue;
-        std::vector<Material*> mats = r->SharedMaterials();
+        Bounds bounds = r->WorldBounds();
+        bool inView = Visible(planes, bounds);
+        bool casts = plan.sunShadows && r->castShadows && Visible(shadowPlanes, bounds);
+        if (!inView && !casts) continue;
+        mats = r->SharedMaterials();
         for (const Renderer::Piece& p : pieces) {
             if (p.mesh->indices.empty()) continue;
             const Material* m = (p.slot >= 0 && p.slot < static_cast<int>(mats.size())) ? mats[p.slot] : nullptr;
             if (!m && !mats.empty()) m = mats[0];
-            ShaderKind kind = ShaderKindOf(m);
-            bool blended = kind == ShaderKind::Additive || kind == ShaderKind::Transparent;
-            static const Material fallback("lit");
             const Material& mat = m ? *m : fallback;
-            BatchKey key{static_cast<int>(kind), p.mesh, StateHash(mat), r->castShadows};
-            auto& index = blended ? blendedIndex : opaqueIndex;
-            auto& list = blended ? plan.blended : plan.opaque;
-            auto it = index.find(key);
-            if (it == index.end()) {
-                DrawBatch b;
-                b.shader = kind;
-                b.mesh = p.mesh;
-                b.material = &mat;
-                b.texture = mat.MainTexture();
-                b.castShadows = r->castShadows && !blended;
-                list.push_back(std::move(b));
-                it = index.emplace(key, list.size() - 1).first;
+            ShaderKind kind = ShaderKindOf(&mat);
+            bool blended = kind == ShaderKind::Additive || kind == ShaderKind::Transparent;
+            if (inView) {
+                BatchKey key{static_cast<int>(kind), p.mesh, StateHash(mat), false};
+                add(blended ? blendedIndex : opaqueIndex, blended ? plan.blended : plan.opaque, key, kind, p, mat);
+                plan.instances += 1;
+                plan.triangles += p.mesh->TriangleCount();
             }
-            list[it->second].instances.push_back({p.world, mat.MainColor(), CutOf(mat, kind)});
-            plan.instances += 1;
-            plan.triangles += p.mesh->TriangleCount();
+            if (casts && !blended) {
+                // The depth pass only cares about the mesh and whether a cut-off applies.
+                bool cut = kind == ShaderKind::Dissolve || kind == ShaderKind::BodyDissolve;
+                BatchKey key{cut ? static_cast<int>(kind) : 0, p.mesh, 0, true};
+                add(shadowIndex, plan.shadowCasters, key, cut ? kind : ShaderKind::Lit, p, mat);
+            }
         }
     }
     std::sort(plan.opaque.begin(), plan.opaque.end(), [](const DrawBatch& a, const DrawBatch& b) {
@@ -266,9 +282,7 @@ void Build(Camera& camera, FramePlan& plan) {
 }
 
 int DrawCalls(const FramePlan& plan) {
-    int n = static_cast<int>(plan.opaque.size() + plan.blended.size());
-    if (plan.sunShadows)
-        for (const DrawBatch& b : plan.opaque) n += b.castShadows ? 1 : 0;
+    int n = static_cast<int>(plan.opaque.size() + plan.blended.size() + plan.shadowCasters.size());
     n += plan.alphaEffects.empty() ? 0 : 1;
     n += plan.additiveEffects.empty() ? 0 : 1;
     n += static_cast<int>(plan.outlines.size()) * 2;

@@ -77,6 +77,7 @@ std::vector<ShaderPair> AllShaders() {
     for (int k = 0; k < static_cast<int>(ShaderKind::Count); ++k)
         v.push_back({kKindNames[k], kMeshVertex, kMeshFragment, kKindDefines[k]});
     v.push_back({"shadow depth", kDepthVertex, kDepthFragment, ""});
+    v.push_back({"shadow depth cut", kDepthCutVertex, kDepthCutFragment, ""});
     v.push_back({"effects", kEffectVertex, kEffectFragment, ""});
     v.push_back({"outline", kOutlineVertex, kOutlineFragment, ""});
     v.push_back({"bloom bright pass", kScreenVertex, kBrightFragment, ""});
@@ -377,14 +378,21 @@ private:
         glEnable(GL_DEPTH_TEST);
         glDepthMask(GL_TRUE);
         glDisable(GL_CULL_FACE);  // thin and open meshes cast too
-        GLuint p = Program("shadow depth");
-        glUseProgram(p);
-        glUniformMatrix4fv(U(p, "uViewProj"), 1, GL_FALSE, plan.shadowViewProjection.m);
-        for (const DrawBatch& b : plan.opaque)
-            if (b.castShadows) {
-                DrawInstances(b);
-                ++calls;
+        for (const DrawBatch& b : plan.shadowCasters) {
+            bool cut = b.shader == ShaderKind::Dissolve || b.shader == ShaderKind::BodyDissolve;
+            GLuint p = Program(cut ? "shadow depth cut" : "shadow depth");
+            glUseProgram(p);
+            glUniformMatrix4fv(U(p, "uViewProj"), 1, GL_FALSE, plan.shadowViewProjection.m);
+            if (cut) {
+                Texture* noise = b.material ? b.material->GetTexture("_NoiseMap") : nullptr;
+                glActiveTexture(GL_TEXTURE2);
+                glBindTexture(GL_TEXTURE_2D, EnsureTexture(noise ? noise : &noise_));
+                glUniform1i(U(p, "uNoise"), 2);
+                glActiveTexture(GL_TEXTURE0);
             }
+            DrawInstances(b);
+            ++calls;
+        }
         return calls;
     }
 

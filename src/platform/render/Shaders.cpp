@@ -1,5 +1,15 @@
 #include "Shaders.h"
 
+// Noise looked up on two planes of the object's own space, so the dissolve
+// pattern sticks to the object as it moves. Shared by the surface and the
+// shadow pass so both cut away the same parts.
+#define DISSOLVE_NOISE \
+    "float DissolveNoise() {\n" \
+    "    float a = texture(uNoise, vLocal.xy * 0.8 + vec2(0.31, 0.17)).r;\n" \
+    "    float b = texture(uNoise, vLocal.zy * 0.8 + vec2(0.73, 0.41)).r;\n" \
+    "    return clamp(a * 0.5 + b * 0.5, 0.0, 1.0);\n" \
+    "}\n"
+
 std::string ShaderSource(GlslTarget target, const char* defines, const char* body) {
     std::string s = target == GlslTarget::Desktop330
                         ? "#version 330 core\n"
@@ -95,14 +105,9 @@ vec3 Lighting(vec3 n) {
     return light;
 }
 
-// Noise looked up on two planes of the object's own space, so the dissolve
-// pattern sticks to the object as it moves.
-float DissolveNoise() {
-    float a = texture(uNoise, vLocal.xy * 0.8 + vec2(0.31, 0.17)).r;
-    float b = texture(uNoise, vLocal.zy * 0.8 + vec2(0.73, 0.41)).r;
-    return clamp(a * 0.5 + b * 0.5, 0.0, 1.0);
-}
-
+)"
+    DISSOLVE_NOISE
+    R"(
 void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
@@ -144,6 +149,36 @@ void main() { gl_Position = uViewProj * mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.
 
 const char* kDepthFragment = R"(
 void main() {}
+)";
+
+// Dissolving meshes cast only what is left of them.
+const char* kDepthCutVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 3) in vec4 iM0;
+layout(location = 4) in vec4 iM1;
+layout(location = 5) in vec4 iM2;
+layout(location = 6) in vec4 iM3;
+layout(location = 8) in float iCut;
+uniform mat4 uViewProj;
+out vec3 vLocal;
+out float vCut;
+void main() {
+    vLocal = aPos;
+    vCut = iCut;
+    gl_Position = uViewProj * mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0);
+}
+)";
+
+const char* kDepthCutFragment = R"(
+in vec3 vLocal;
+in float vCut;
+uniform sampler2D uNoise;
+)"
+    DISSOLVE_NOISE
+    R"(
+void main() {
+    if (DissolveNoise() < vCut * 1.02) discard;
+}
 )";
 
 const char* kEffectVertex = R"(

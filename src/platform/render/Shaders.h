@@ -20,6 +20,8 @@ extern const char* kMeshVertex;
 extern const char* kMeshFragment;
 extern const char* kDepthVertex;
 extern const char* kDepthFragment;
+extern const char* kDepthCutVertex;
+extern const char* kDepthCutFragment;
 extern const char* kEffectVertex;
 extern const char* kEffectFragment;
 extern const char* kOutlineVertex;

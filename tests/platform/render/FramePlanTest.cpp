@@ -77,7 +77,11 @@ TEST_F(Planning, SeeThroughAndAdditiveMeshesDrawAfterTheOpaqueOnes) {
     FramePlan p = Plan(*cam);
     EXPECT_EQ(p.opaque.size(), 1u);
     EXPECT_EQ(p.blended.size(), 2u);
-    for (const DrawBatch& b : p.blended) EXPECT_FALSE(b.castShadows);
+    EXPECT_TRUE(p.shadowCasters.empty());  // no shadowed sun
+    AddSun({50, 0, 0}, true);
+    p = Plan(*cam);
+    ASSERT_EQ(p.shadowCasters.size(), 1u);  // see-through and glowing meshes cast nothing
+    EXPECT_EQ(p.shadowCasters[0].instances.size(), 1u);
 }
 
 TEST_F(Planning, OnlyEnabledRenderersOnSeenLayersInsideTheViewAreDrawn) {
@@ -98,6 +102,24 @@ TEST_F(Planning, OnlyEnabledRenderersOnSeenLayersInsideTheViewAreDrawn) {
     // The icon camera sees only its layer.
     cam->cullingMask = LayerMask::Only(14);
     EXPECT_EQ(Instances(Plan(*cam).opaque), 1u);
+}
+
+TEST_F(Planning, ShadowCastersComeFromTheShadowBoxNotTheView) {
+    Camera* cam = AddCamera({0, 1, -10});
+    AddSun({90, 0, 0}, true);  // straight down
+    Material* m = MakeMaterial("lit", Color::white());
+    Material* dissolve = MakeMaterial("dissolve", Color::white());
+    AddBox({0, 0, 0}, m);
+    AddBox({0, 30, 0}, m);                        // high above the view, over the visible ground
+    AddBox({0, 0, -15}, m);                       // behind the camera, still inside the shadow box
+    AddBox({500, 0, 0}, m);                       // far away: neither seen nor shading anything seen
+    AddBox({1, 0, 0}, m)->castShadows = false;    // seen, casts nothing
+    AddBox({2, 0, 0}, dissolve);
+    FramePlan p = Plan(*cam);
+    EXPECT_EQ(Instances(p.opaque), 3u);
+    // Casters share batches by mesh; the dissolving one keeps its own so its cut applies.
+    ASSERT_EQ(p.shadowCasters.size(), 2u);
+    EXPECT_EQ(Instances(p.shadowCasters), 4u);
 }
 
 TEST_F(Planning, TheFirstDirectionalLightIsTheSunAndPointLightsAreCapped) {

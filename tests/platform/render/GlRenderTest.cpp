@@ -190,7 +190,7 @@ TEST_F(GlPictures, DirectionalShadowDarkensTheGroundUnderABox) {
     cam->GetTransform().SetEulerAngles({45, 0, 0});
     Light* sun = AddSun({90, 0, 0}, true);  // straight down
     AddBox({0, 0, 0}, MakeMaterial("lit", Color::white()), {20, 0.1f, 20}, "box");
-    AddBox({0, 2, 0}, MakeMaterial("lit", Color::white()), {1, 0.2f, 1});
+    MeshRenderer* slab = AddBox({0, 2, 0}, MakeMaterial("lit", Color::white()), {1, 0.2f, 1});
     // The ground point under the slab and one well away from it.
     Vector3 under = cam->WorldToScreenPoint({0, 0.05f, 0.3f});
     Vector3 away = cam->WorldToScreenPoint({2.5f, 0.05f, 0.3f});
@@ -200,6 +200,16 @@ TEST_F(GlPictures, DirectionalShadowDarkensTheGroundUnderABox) {
     Texture img;
     ASSERT_TRUE(target.ReadPixels(img));
     auto at = [&](Vector3 s) { return img.GetPixel(static_cast<int>(s.x), img.Height() - 1 - static_cast<int>(s.y)); };
+    EXPECT_LT(at(under).r, at(away).r - 0.3f);
+    // A slab that has dissolved away casts nothing either.
+    slab->Material()->shader = "dissolve";
+    slab->Material()->SetFloat("_Dissolve", 1.0f);
+    cam->Render();
+    ASSERT_TRUE(target.ReadPixels(img));
+    EXPECT_NEAR(at(under).r, at(away).r, 0.05f);
+    slab->Material()->SetFloat("_Dissolve", 0.0f);
+    cam->Render();
+    ASSERT_TRUE(target.ReadPixels(img));
     EXPECT_LT(at(under).r, at(away).r - 0.3f);
     // With shadows off the same spot is lit.
     sun->shadows = false;
