@@ -12,7 +12,7 @@ void ScrollView::VisitFields(FieldVisitor& v) {
     v("vertical", vertical);
 }
 
-void ScrollView::OnCreate() {
+void ScrollView::OnEnable() {
     if (!viewport) viewport.Reset(GetComponent<UiRect>());
     if (UiRect* vp = viewport.Get(); vp && !vp->GetComponent<RectMask>()) vp->Owner().AddComponent<RectMask>();
 }

@@ -3,7 +3,7 @@
 // pointer drags along the allowed axes, kept from leaving the viewport
 // (content shorter than the viewport stays at its top / left edge). Slot
 // lists put one child per slot under the content; the sibling order is the
-// slot order. The viewport gets a RectMask when it has none.
+// slot order. The viewport gets a RectMask, when it has none, each time the view is enabled.
 #include "platform/scene/Object.h"
 #include "platform/ui/PointerEvent.h"
 #include "platform/scene/Component.h"
@@ -18,7 +18,8 @@ public:
     bool vertical = true;
 
     void VisitFields(FieldVisitor& v) override;
-    void OnCreate() override;
+    // Defaults the viewport and gives it a mask.
+    void OnEnable() override;
 
     bool HandlesDrag() const override { return true; }
     void OnBeginDrag(const PointerEvent& e) override;
