@@ -88,10 +88,6 @@ int main(int argc, char** argv) {
     Prefs::Open(args.prefs.empty() ? Prefs::DefaultFile() : std::filesystem::path(args.prefs));
     RegisterGameTypes();
     if (!args.scenario.empty()) {
-        if (!args.app.headless) {
-            std::fprintf(stderr, "sandbox: --scenario runs headless; add --headless\n");
-            return 2;
-        }
         std::string file = args.scenario;
         args.app.run = [file](Engine& engine) {
             ScenarioRunner runner(engine);

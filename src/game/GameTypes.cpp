@@ -4,6 +4,7 @@
 #include "ai/GroupIdentity.h"
 #include "ai/GroupManager.h"
 #include "health/BreakableHealth.h"
+#include "hud/SelectedItemLabel.h"
 #include "health/CollideDamage.h"
 #include "health/CollideExplode.h"
 #include "health/Fan.h"
@@ -16,6 +17,7 @@
 #include "platform/audio/AudioTypes.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/render/RenderTypes.h"
+#include "platform/ui/UiTypes.h"
 #include "platform/scene/Types.h"
 #include "player/FreeCamera.h"
 #include "player/InteractiveWeapon.h"
@@ -36,6 +38,7 @@ void RegisterGameTypes() {
     RegisterPhysicsTypes();
     RegisterRenderTypes();
     RegisterAudioTypes();
+    RegisterUiTypes();
     ObjectBuilder::InstallLoadStep();
     // Layers the content uses beyond the engine's own.
     LayerMask::SetLayerName(8, "Cover");
@@ -66,6 +69,7 @@ void RegisterGameTypes() {
     Types::RegisterComponent<ObjectBuilder>("ObjectBuilder");
     Types::RegisterComponent<Freeze>("Freeze");
     Types::RegisterComponent<FreeCamera>("FreeCamera");
+    Types::RegisterComponent<SelectedItemLabel>("SelectedItemLabel");
     Types::RegisterComponent<StartLevel>("StartLevel");
     Types::RegisterAsset<ObjectData>("ObjectData");
 }

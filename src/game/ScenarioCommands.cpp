@@ -12,6 +12,9 @@
 #include "platform/scene/JsonFields.h"
 #include "platform/input/InputModule.h"
 #include "platform/render/Camera.h"
+#include "platform/render/RenderModule.h"
+#include "platform/render/Texture.h"
+#include "platform/render/TextureMaker.h"
 #include "platform/store/Prefs.h"
 #include "health/BreakableHealth.h"
 #include "health/CollideExplode.h"
@@ -169,6 +172,15 @@ void RegisterScenarioCommands(ScenarioRunner& runner) {
             if (!before.count(id)) made.push_back(id);
         reply["preview"] = s.previewObject ? ScenarioJson(s.previewObject->GetTransform().Position()) : nullptr;
         reply["spawned"] = made;
+    });
+    runner.Register("screenshot", [&e](const nlohmann::json& c, nlohmann::ordered_json& reply) {
+        std::string file = ScenarioString(c, "file");
+        RenderModule* r = e.Module<RenderModule>();
+        Texture shot;
+        if (!r || !r->ReadScreen(shot)) throw ScenarioError{"no picture to read: screenshots need a window"};
+        std::string error;
+        if (!ImageFile::WritePng(file, shot, error)) throw ScenarioError{error};
+        reply["file"] = file;
     });
     runner.Register("key", [&runner](const nlohmann::json& c, nlohmann::ordered_json&) {
         std::string key = ScenarioString(c, "name");

@@ -41,6 +41,14 @@ void FreeCamera::Tick() {
     if (wheel < 0 || Input::GetKeyDown("[")) StepCatalogue(-1);
 }
 
+bool FreeCamera::ReceiveMessage(std::string_view name, const MessageArg& arg) {
+    if (name == "NextItem" || name == "PreviousItem") {
+        if (ObjectSpawner::Instance) StepCatalogue(name == "NextItem" ? 1 : -1);
+        return true;
+    }
+    return Component::ReceiveMessage(name, arg);
+}
+
 void FreeCamera::StepCatalogue(int step) {
     ObjectSpawner* s = ObjectSpawner::Instance;
     auto& list = s->propsObjects;

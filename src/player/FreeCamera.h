@@ -17,6 +17,8 @@ public:
     void OnStart() override;
     void Tick() override;
     void VisitFields(FieldVisitor& v) override;
+    // "NextItem" and "PreviousItem" step through the props (HUD buttons).
+    bool ReceiveMessage(std::string_view name, const MessageArg& arg) override;
 
 private:
     float yaw_ = 0, pitch_ = 0;

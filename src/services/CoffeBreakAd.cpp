@@ -1,12 +1,17 @@
 #include "CoffeBreakAd.h"
 
 #include "AdsManager.h"
+#include "platform/ui/Label.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Time.h"
 
 void CoffeBreakAd::OnStart() { StartRoutine(Breaks()); }
 
-void CoffeBreakAd::ShowText(const std::string& text) { countdownText = text; }
+void CoffeBreakAd::ShowText(const std::string& text) {
+    countdownText = text;
+    if (SceneObject* o = countdownTextObject.Get())
+        if (auto* label = o->GetComponent<Label>()) label->SetText(text);
+}
 
 Routine CoffeBreakAd::Breaks() {
     for (;;) {

@@ -156,6 +156,17 @@ void ObjectSpawner::ShowCount(const ObjectData& data) {
     }
 }
 
+bool ObjectSpawner::ReceiveMessage(std::string_view name, const MessageArg& arg) {
+    if (name == "SpawnObject") SpawnObject();
+    else if (name == "StartPreview") StartPreview();
+    else if (name == "StopPreview") StopPreview();
+    else if (name == "SelectToolType") {
+        const int* type = arg.As<int>();
+        SelectToolType(type ? *type : 0);
+    } else return Component::ReceiveMessage(name, arg);
+    return true;
+}
+
 // ---- life --------------------------------------------------------------------------
 
 void ObjectSpawner::OnCreate() {

@@ -96,6 +96,8 @@ public:
     // The player injects a syringe entry.
     void UseSyringe(ObjectData* data);
 
+    // The HUD's controls reach the spawner by these names.
+    bool ReceiveMessage(std::string_view name, const MessageArg& arg) override;
     void OnCreate() override;
     void OnDestroy() override;
     void Tick() override;

@@ -1,38 +1,40 @@
 #include "SpawnerUi.h"
 
-#include <map>
-
 #include "platform/math/Color.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/ui/Dropdown.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Toggle.h"
 
-// Until the widget library is in place, the values live here by object.
 namespace {
-struct Widget {
-    int value = 0;
-    std::string text;
-    Sprite* sprite = nullptr;
-    Color color = Color::white();
-    bool on = false;
-};
-std::map<int, Widget>& Store() {
-    static std::map<int, Widget> s;
-    return s;
-}
 const std::string kEmpty;
-}  // namespace
+}
 
 namespace spawner_ui {
-int DropdownValue(SceneObject* o) { return o ? Store()[o->InstanceId()].value : 0; }
+int DropdownValue(SceneObject* o) {
+    auto* d = o ? o->GetComponent<Dropdown>() : nullptr;
+    return d ? d->Value() : 0;
+}
 void SetText(SceneObject* o, const std::string& t) {
-    if (o) Store()[o->InstanceId()].text = t;
+    if (auto* l = o ? o->GetComponent<Label>() : nullptr) l->SetText(t);
 }
-const std::string& Text(SceneObject* o) { return o ? Store()[o->InstanceId()].text : kEmpty; }
+const std::string& Text(SceneObject* o) {
+    auto* l = o ? o->GetComponent<Label>() : nullptr;
+    return l ? l->Text() : kEmpty;
+}
 void SetImageSprite(SceneObject* o, Sprite* s) {
-    if (o) Store()[o->InstanceId()].sprite = s;
+    if (auto* i = o ? o->GetComponent<Image>() : nullptr) i->SetSprite(s);
 }
-Sprite* ImageSprite(SceneObject* o) { return o ? Store()[o->InstanceId()].sprite : nullptr; }
+Sprite* ImageSprite(SceneObject* o) {
+    auto* i = o ? o->GetComponent<Image>() : nullptr;
+    return i ? i->sprite.Get() : nullptr;
+}
 void SetImageColor(SceneObject* o, Color c) {
-    if (o) Store()[o->InstanceId()].color = c;
+    if (auto* i = o ? o->GetComponent<Image>() : nullptr) i->color = c;
 }
-bool ToggleIsOn(SceneObject* o) { return o ? Store()[o->InstanceId()].on : false; }
+bool ToggleIsOn(SceneObject* o) {
+    auto* t = o ? o->GetComponent<Toggle>() : nullptr;
+    return t && t->IsOn();
+}
 }  // namespace spawner_ui

@@ -13,6 +13,8 @@
 #include "platform/log/Log.h"
 #include "platform/render/RenderModule.h"
 #include "platform/render/RenderTypes.h"
+#include "platform/ui/UiSystem.h"
+#include "platform/ui/UiTypes.h"
 
 void InstallModules(App& app) {
     app.AddModule(app.Headless() ? std::make_unique<InputModule>() : InputModule::Windowed());
@@ -23,7 +25,8 @@ void InstallModules(App& app) {
     RegisterAudioTypes();
     app.AddModule(std::make_unique<AudioSystem>(
         AudioOptions{app.Headless() ? AudioOptions::Device::Silent : AudioOptions::Device::Auto}));
-    // ui:      app.AddModule(...);
+    RegisterUiTypes();
+    app.AddModule(std::make_unique<UiSystem>());
     // nav:     app.AddModule(...);
     // anim:    app.AddModule(...);
 

@@ -12,7 +12,7 @@ void Image::VisitFields(FieldVisitor& v) {
     Graphic::VisitFields(v);
     v("sprite", sprite);
     v("texture", texture);
-    v("type", type);
+    v("imageType", type);  // "type" names the component in content
     v("fillMethod", fillMethod);
     v("fillOrigin", fillOrigin);
     v("fillAmount", fillAmount_);
