@@ -59,36 +59,6 @@ bool Visible(const Plane planes[6], const Bounds& b) {
     return true;
 }
 
-bool IsInstancedProperty(const std::string& n) {
-    return n == "_BaseColor" || n == "_Color" || n == "_Dissolve" || n == "_cutoff";
-}
-
-// What must match for two materials to share a batch: everything except the
-// per-instance colour and cut-off.
-uint64_t StateHash(const Material& m) {
-    uint64_t h = 1469598103934665603ull;
-    auto mix = [&](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
-    for (const auto& f : m.Floats())
-        if (!IsInstancedProperty(f.name)) {
-            mix(std::hash<std::string>()(f.name));
-            uint32_t bits;
-            std::memcpy(&bits, &f.value, 4);
-            mix(bits);
-        }
-    for (const auto& c : m.Colors())
-        if (!IsInstancedProperty(c.name)) {
-            mix(std::hash<std::string>()(c.name));
-            const float* v = &c.value.r;
-            for (int i = 0; i < 4; ++i) {
-                uint32_t bits;
-                std::memcpy(&bits, v + i, 4);
-                mix(bits);
-            }
-        }
-    for (const auto& t : m.Textures()) mix(reinterpret_cast<uintptr_t>(t.texture.Get()));
-    return h;
-}
-
 struct BatchKey {
     int shader;
     const Mesh* mesh;
@@ -225,7 +195,7 @@ void Build(Camera& camera, FramePlan& plan) {
             ShaderKind kind = ShaderKindOf(&mat);
             bool blended = kind == ShaderKind::Additive || kind == ShaderKind::Transparent;
             if (inView) {
-                BatchKey key{static_cast<int>(kind), p.mesh, StateHash(mat), false};
+                BatchKey key{static_cast<int>(kind), p.mesh, mat.BatchHash(), false};
                 add(blended ? blendedIndex : opaqueIndex, blended ? plan.blended : plan.opaque, key, kind, p, mat);
                 plan.instances += 1;
                 plan.triangles += p.mesh->TriangleCount();

@@ -1,6 +1,8 @@
 #include "Material.h"
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 
 #include "platform/log/Log.h"
 #include "platform/render/Texture.h"
@@ -107,4 +109,39 @@ void Material::OnLoaded() {
         Log::Warning(Id() + ": unknown shader \"" + shader + "\"; drawing it as \"lit\"");
         shader = "lit";
     }
+}
+
+namespace {
+bool IsInstancedProperty(const std::string& n) {
+    return n == "_BaseColor" || n == "_Color" || n == "_Dissolve" || n == "_cutoff";
+}
+}  // namespace
+
+uint64_t Material::BatchHash() const {
+    if (hashVersion_ == version_) return hash_;
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+    auto mixFloat = [&](float f) {
+        uint32_t bits;
+        std::memcpy(&bits, &f, 4);
+        mix(bits);
+    };
+    mix(std::hash<std::string>()(shader));
+    for (const auto& f : floats_)
+        if (!IsInstancedProperty(f.name)) {
+            mix(std::hash<std::string>()(f.name));
+            mixFloat(f.value);
+        }
+    for (const auto& c : colors_)
+        if (!IsInstancedProperty(c.name)) {
+            mix(std::hash<std::string>()(c.name));
+            mixFloat(c.value.r), mixFloat(c.value.g), mixFloat(c.value.b), mixFloat(c.value.a);
+        }
+    for (const auto& t : textures_) {
+        mix(std::hash<std::string>()(t.name));
+        mix(reinterpret_cast<uintptr_t>(t.texture.Get()));
+    }
+    hash_ = h;
+    hashVersion_ = version_;
+    return h;
 }

@@ -78,6 +78,10 @@ public:
     const std::vector<MaterialTexture>& Textures() const { return textures_; }
     // Changes whenever a property or the shader changes.
     uint64_t Version() const { return version_; }
+    // A hash of everything but the per-instance properties ("_BaseColor",
+    // "_Color", "_Dissolve", "_cutoff"): materials with equal hashes and the
+    // same shader can be drawn in one batch. Cached until the next change.
+    uint64_t BatchHash() const;
 
     void VisitFields(FieldVisitor& v) override;
     void OnLoaded() override;
@@ -87,4 +91,5 @@ private:
     std::vector<MaterialColor> colors_;
     std::vector<MaterialTexture> textures_;
     uint64_t version_ = 1;
+    mutable uint64_t hashVersion_ = 0, hash_ = 0;
 };

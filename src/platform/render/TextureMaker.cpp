@@ -116,6 +116,7 @@ void RegisterLoaders(AssetStore& store) {
     store.RegisterLoader(".png", [](const std::filesystem::path& file, std::string& error) -> std::unique_ptr<Asset> {
         auto t = std::make_unique<Texture>();
         if (!Read(file, *t, error)) return nullptr;
+        t->mipmaps = true;  // surfaces seen at a slant stay calm in the distance
         return t;
     });
     store.RegisterGenerator("builtin/texture/", [](std::string_view id, std::string& error) -> std::unique_ptr<Asset> {
@@ -130,7 +131,10 @@ void RegisterLoaders(AssetStore& store) {
             error = std::string(id) + ": no such built-in texture (known: white, black, checker, noise, particle)";
             return nullptr;
         }
-        if (name == "checker" || name == "noise") t.wrap = TextureWrap::Repeat;
+        if (name == "checker" || name == "noise") {
+            t.wrap = TextureWrap::Repeat;
+            t.mipmaps = true;
+        }
         return std::make_unique<Texture>(std::move(t));
     });
 }

@@ -55,6 +55,27 @@ TEST_F(MaterialAssets, MissingOrBrokenTexturesFailWithTheirNames) {
     EXPECT_TRUE(log.Contains("broken.png", LogLevel::Error));
 }
 
+TEST(MaterialBatchHash, IgnoresPerInstanceValuesAndFollowsEveryOtherChange) {
+    Material a("dissolve"), b("dissolve");
+    a.SetColor("_BaseColor", Color::red());
+    a.SetFloat("_Dissolve", 0.3f);
+    b.SetColor("_BaseColor", Color::blue());
+    EXPECT_EQ(a.BatchHash(), b.BatchHash());
+    const uint64_t before = a.BatchHash();  // cached now
+    a.SetColor("_EdgeColor", Color::green());
+    EXPECT_NE(a.BatchHash(), before);
+    b.SetColor("_EdgeColor", Color::green());
+    EXPECT_EQ(a.BatchHash(), b.BatchHash());
+    Texture t(1, 1);
+    a.SetTexture("_BaseMap", &t);
+    EXPECT_NE(a.BatchHash(), b.BatchHash());
+    a.SetTexture("_BaseMap", nullptr);
+    Material c = a;  // a copy batches with its original until either changes
+    EXPECT_EQ(c.BatchHash(), a.BatchHash());
+    c.SetFloat("_EdgeWidth", 0.2f);
+    EXPECT_NE(c.BatchHash(), a.BatchHash());
+}
+
 TEST(ImageFileTest, PngRoundTripKeepsEveryChannelAndMissingFilesAreNamed) {
     Texture t = TextureMaker::Checker(5, 3, 1, {1, 0, 0, 1}, {0, 0.5f, 1, 0.25f});
     std::string path = ::testing::TempDir() + "render_roundtrip.png", error;
