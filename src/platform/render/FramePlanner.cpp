@@ -175,22 +175,21 @@ void Build(Camera& camera, FramePlan& plan) {
         list[it->second].instances.push_back({p.world, mat.MainColor(), CutOf(mat, kind)});
     };
     std::vector<Renderer::Piece> pieces;
-    std::vector<Material*> mats;
     static const Material fallback("lit");
     for (Renderer* r : RenderRegistry::Live<Renderer>()) {
         if (!Seen(camera, *r)) continue;
         pieces.clear();
         r->CollectPieces(pieces);
         if (pieces.empty()) continue;
-        Bounds bounds = r->WorldBounds();
+        Bounds bounds = Renderer::BoundsOf(pieces.data(), pieces.size(), {});
         bool inView = Visible(planes, bounds);
         bool casts = plan.sunShadows && r->castShadows && Visible(shadowPlanes, bounds);
         if (!inView && !casts) continue;
-        mats = r->SharedMaterials();
+        const Material* first = r->DrawnMaterial(0);
         for (const Renderer::Piece& p : pieces) {
             if (p.mesh->indices.empty()) continue;
-            const Material* m = (p.slot >= 0 && p.slot < static_cast<int>(mats.size())) ? mats[p.slot] : nullptr;
-            if (!m && !mats.empty()) m = mats[0];
+            const Material* m = r->DrawnMaterial(p.slot);
+            if (!m) m = first;
             const Material& mat = m ? *m : fallback;
             ShaderKind kind = ShaderKindOf(&mat);
             bool blended = kind == ShaderKind::Additive || kind == ShaderKind::Transparent;

@@ -79,6 +79,13 @@ void Renderer::VisitFields(FieldVisitor& v) {
 
 // ---- MeshRenderer ----------------------------------------------------------
 
+Bounds Renderer::BoundsOf(const Piece* pieces, size_t count, Vector3 fallback) {
+    if (count == 0) return ::Bounds(fallback, {});
+    ::Bounds b = Transformed(pieces[0].mesh->bounds, pieces[0].world);
+    for (size_t i = 1; i < count; ++i) b.Encapsulate(Transformed(pieces[i].mesh->bounds, pieces[i].world));
+    return b;
+}
+
 Bounds MeshRenderer::WorldBounds() const {
     const Transform& t = Owner().GetTransform();
     if (!mesh) return ::Bounds(t.Position(), {});
@@ -130,10 +137,7 @@ void SkinnedMeshRenderer::CollectPieces(std::vector<Piece>& out) const {
 Bounds SkinnedMeshRenderer::WorldBounds() const {
     std::vector<Piece> pieces;
     CollectPieces(pieces);
-    if (pieces.empty()) return ::Bounds(Owner().GetTransform().Position(), {});
-    ::Bounds b = Transformed(pieces[0].mesh->bounds, pieces[0].world);
-    for (size_t i = 1; i < pieces.size(); ++i) b.Encapsulate(Transformed(pieces[i].mesh->bounds, pieces[i].world));
-    return b;
+    return BoundsOf(pieces.data(), pieces.size(), Owner().GetTransform().Position());
 }
 
 void SkinnedMeshRenderer::VisitFields(FieldVisitor& v) {

@@ -36,6 +36,10 @@ public:
     // become plain lit materials).
     void SetMaterials(const std::vector<const ::Material*>& materials);
     int MaterialCount() const { return static_cast<int>(slots_.size()); }
+    // The material slot `i` draws with (own copy or shared); null out of range.
+    ::Material* DrawnMaterial(int i) const {
+        return i >= 0 && i < static_cast<int>(slots_.size()) ? slots_[i].Drawn() : nullptr;
+    }
 
     bool castShadows = true;
 
@@ -51,6 +55,8 @@ public:
     };
     // Appends what the renderer draws this frame.
     virtual void CollectPieces(std::vector<Piece>& out) const = 0;
+    // The world box around pieces (of one renderer); `fallback` when there are none.
+    static ::Bounds BoundsOf(const Piece* pieces, size_t count, Vector3 fallback);
 
     void OnEnable() override;
     void OnDisable() override;
