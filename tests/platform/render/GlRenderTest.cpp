@@ -4,7 +4,10 @@
 #include <functional>
 
 #include "RenderFixture.h"
+#include "platform/render/LightningBolt.h"
+#include "platform/render/LineStrip.h"
 #include "platform/render/Outline.h"
+#include "platform/render/ParticleEffect.h"
 #include "platform/render/Overlay2D.h"
 #include "platform/render/PostEffects.h"
 
@@ -82,6 +85,51 @@ TEST_F(GlPictures, EachShaderGivesItsLookOverAGreyBackground) {
         Color got = Centre(RenderToImage(*cam));
         EXPECT_TRUE(c.looksRight(got)) << c.shader << ": " << Near(got, c.color, 0).message();
     }
+}
+
+TEST_F(GlPictures, LinesParticlesAndBoltsShowWhereTheyAre) {
+    Camera* cam = AddCamera({0, 0, -5});
+    auto* line = engine->CreateObject("Line")->AddComponent<LineStrip>();
+    line->points = {{-3, 1, 0}, {3, 1, 0}};  // across the upper half
+    line->width = 0.3f;
+    line->color = Color::green();
+    auto* fx = engine->CreateObject("Burst")->AddComponent<ParticleEffect>();
+    fx->Owner().GetTransform().SetPosition({0, -1, 0});
+    fx->playOnAwake = false;
+    fx->startSpeed = 0;
+    fx->startSize = fx->endSize = 1;
+    fx->burst = 20;
+    fx->startColor = fx->endColor = Color::red();
+    fx->Play();
+    SceneObject* a = engine->CreateObject("A");
+    a->GetTransform().SetPosition({-1.5f, -3, 0});
+    SceneObject* b = engine->CreateObject("B");
+    b->GetTransform().SetPosition({-1.5f, 3, 0});
+    auto* bolt = engine->CreateObject("Bolt")->AddComponent<LightningBolt>();
+    bolt->startObject = a;
+    bolt->endObject = b;
+    bolt->jaggedness = 0;
+    bolt->Rejag();
+    RenderTarget target(128, 128);
+    cam->targetTexture = &target;
+    cam->Render();
+    Texture img;
+    ASSERT_TRUE(target.ReadPixels(img));
+    auto at = [&](Vector3 w) {
+        Vector3 s = cam->WorldToScreenPoint(w);
+        return img.GetPixel(static_cast<int>(s.x), img.Height() - 1 - static_cast<int>(s.y));
+    };
+    EXPECT_GT(at({1, 1, 0}).g, 0.5f);
+    EXPECT_LT(at({1, 1.6f, 0}).g, 0.05f);  // the ribbon is only as wide as asked
+    EXPECT_GT(at({0, -1, 0}).r, 0.5f);     // the billboards' soft centre
+    EXPECT_LT(at({0, -2, 0}).r, 0.05f);
+    Color core = at({-1.5f, 0, 0});
+    EXPECT_GT(core.b, 0.7f);  // a bright blue-white core
+    EXPECT_GT(core.r, 0.4f);
+    Color glow = at({-1.5f + 0.2f, 0, 0});
+    EXPECT_GT(glow.b, 0.05f);  // faint glow beside it
+    EXPECT_LT(glow.b, core.b);
+    cam->targetTexture = nullptr;
 }
 
 TEST_F(GlPictures, ScreenPixelsMatchWorldToScreenPoint) {
