@@ -131,12 +131,24 @@ TEST_F(UiTest, LabelsLayOutInTheirRectangleByAlignment) {
             y1 = std::max(y1, q.rect.yMax());
         }
         float left = x0 - 100, right = 500 - x1, top = y0 - 100, bottom = 200 - y1;
-        if (c.col == 0) EXPECT_LT(left, 3);
-        if (c.col == 1) EXPECT_NEAR(left, right, 3);
-        if (c.col == 2) EXPECT_LT(right, 3);
-        if (c.row == 0) EXPECT_LT(top, 8);
-        if (c.row == 1) EXPECT_NEAR(top, bottom, 6);
-        if (c.row == 2) EXPECT_LT(bottom, 8);
+        if (c.col == 0) {
+            EXPECT_LT(left, 3);
+        }
+        if (c.col == 1) {
+            EXPECT_NEAR(left, right, 3);
+        }
+        if (c.col == 2) {
+            EXPECT_LT(right, 3);
+        }
+        if (c.row == 0) {
+            EXPECT_LT(top, 8);
+        }
+        if (c.row == 1) {
+            EXPECT_NEAR(top, bottom, 6);
+        }
+        if (c.row == 2) {
+            EXPECT_LT(bottom, 8);
+        }
     }
 }
 

@@ -224,7 +224,10 @@ TEST_F(Showcase, TheTestCanvasDrawsEveryKindOfWidget) {
     for (int r = 1; r < content->ChildCount(); ++r) {
         Rect m = content->Child(r)->Child(1)->GetComponent<UiRect>()->ScreenRect();
         Color seen = At(shot, m.x + m.width / 2, m.y + m.height / 2);
-        if (r == 2) EXPECT_TRUE(Close(seen, group[1]));
-        else EXPECT_TRUE(Close(seen, Color::white())) << r;
+        if (r == 2) {
+            EXPECT_TRUE(Close(seen, group[1]));
+        } else {
+            EXPECT_TRUE(Close(seen, Color::white())) << r;
+        }
     }
 }
