@@ -1,10 +1,12 @@
 #include "CollideExplode.h"
 
 #include "Effects.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/render/ParticleEffect.h"
 
 void CollideExplode::VisitFields(FieldVisitor& v) {
     v("explosionParticle", explosionParticle);
+    v("explosionSound", explosionSound);
     v("radius", radius);
     v("force", force);
 }
@@ -33,6 +35,6 @@ void CollideExplode::Damage() {
 
 void CollideExplode::Explode() {
     PlayEffect(explosionParticle.Get());
-    ExplosionSweep(GetTransform().Position(), radius, force, 35.0f, true);
+    ExplosionSweep(GetTransform().Position(), radius, force, 35.0f, true, explosionSound.Get());
     Invoke("ExplodeCooldown", 1.0f);
 }

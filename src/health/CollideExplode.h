@@ -4,10 +4,13 @@
 #include "platform/scene/Component.h"
 
 class ParticleEffect;
+class AudioClip;
 
 class CollideExplode : public Component {
 public:
     Ref<ParticleEffect> explosionParticle;
+    // Named in the template so the clip is made when the template loads, not mid-game.
+    AssetRef<AudioClip> explosionSound;
     float radius = 0;
     float force = 0;
     bool explode = true;  // true: disarmed

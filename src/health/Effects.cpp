@@ -2,7 +2,6 @@
 
 #include "HealthManager.h"
 #include "platform/audio/Audio.h"
-#include "platform/audio/SoundBank.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsBody.h"
@@ -14,8 +13,8 @@ void PlayEffect(ParticleEffect* effect) {
     for (ParticleEffect* p : effect->GetComponentsInChildren<ParticleEffect>(true)) p->Play();
 }
 
-void ExplosionSweep(Vector3 centre, float radius, float force, float damage, bool upwards) {
-    Audio::PlayClipAtPoint(SoundBank::Get("explosion"), centre, 1.5f);
+void ExplosionSweep(Vector3 centre, float radius, float force, float damage, bool upwards, const AudioClip* sound) {
+    Audio::PlayClipAtPoint(sound, centre, 1.5f);
     std::vector<Ref<Collider>> found;
     for (Collider* c : Physics::OverlapSphere(centre, radius, LayerMask::Everything(), QueryTriggers::Collide))
         found.emplace_back(c);

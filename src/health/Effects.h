@@ -3,6 +3,7 @@
 // and the explosion sweep the explosives share.
 #include "platform/math/Math.h"
 
+class AudioClip;
 class ParticleEffect;
 class SceneObject;
 
@@ -14,5 +15,5 @@ void PlayEffect(ParticleEffect* effect);
 // (zero when closer than 0.00001) times `force`, in the default force mode;
 // then "HitCallback" goes upward from the collider with `damage`, the
 // direction (`upwards` true: straight up; else the unit offset) and no origin.
-// Also plays the explosion sound at the centre.
-void ExplosionSweep(Vector3 centre, float radius, float force, float damage, bool upwards);
+// Also plays `sound` at the centre.
+void ExplosionSweep(Vector3 centre, float radius, float force, float damage, bool upwards, const AudioClip* sound);

@@ -1,6 +1,7 @@
 #include "RedBarrel.h"
 
 #include "Effects.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/scene/Engine.h"
@@ -11,6 +12,7 @@ void RedBarrel::VisitFields(FieldVisitor& v) {
     v("obj", obj);
     v("renderer", renderer);
     v("explosionParticle", explosionParticle);
+    v("explosionSound", explosionSound);
     v("radius", radius);
     v("force", force);
 }
@@ -36,5 +38,5 @@ void RedBarrel::Explode() {
     }
     PlayEffect(explosionParticle.Get());
     Destroy(&Owner(), 2.0f);
-    ExplosionSweep(GetTransform().Position(), radius, force, 50.0f, false);
+    ExplosionSweep(GetTransform().Position(), radius, force, 50.0f, false, explosionSound.Get());
 }

@@ -8,12 +8,15 @@
 class ObjectForSpawn;
 class MeshRenderer;
 class ParticleEffect;
+class AudioClip;
 
 class RedBarrel : public HealthManager {
 public:
     Ref<ObjectForSpawn> obj;
     Ref<MeshRenderer> renderer;
     Ref<ParticleEffect> explosionParticle;
+    // Named in the template so the clip is made when the template loads, not mid-game.
+    AssetRef<AudioClip> explosionSound;
     float radius = 0;
     float force = 0;
     bool explode = false;

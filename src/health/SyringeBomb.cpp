@@ -1,6 +1,7 @@
 #include "SyringeBomb.h"
 
 #include "Effects.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/render/ParticleEffect.h"
 
 void SyringeBomb::VisitFields(FieldVisitor& v) {
@@ -8,6 +9,7 @@ void SyringeBomb::VisitFields(FieldVisitor& v) {
     v("radius", radius);
     v("force", force);
     v("explosionParticle", explosionParticle);
+    v("explosionSound", explosionSound);
 }
 
 bool SyringeBomb::ReceiveMessage(std::string_view name, const MessageArg& arg) {
@@ -30,5 +32,5 @@ void SyringeBomb::Explode() {
     if (explode) return;
     explode = true;
     PlayEffect(explosionParticle.Get());
-    ExplosionSweep(GetTransform().Position(), radius, force, 50.0f, false);
+    ExplosionSweep(GetTransform().Position(), radius, force, 50.0f, false, explosionSound.Get());
 }

@@ -4,6 +4,7 @@
 #include "platform/scene/Component.h"
 
 class ParticleEffect;
+class AudioClip;
 
 class SyringeBomb : public Component {
 public:
@@ -11,6 +12,8 @@ public:
     float radius = 0;
     float force = 0;
     Ref<ParticleEffect> explosionParticle;
+    // Named in the template so the clip is made when the template loads, not mid-game.
+    AssetRef<AudioClip> explosionSound;
     bool isCooldown = false;
     bool explode = false;
 

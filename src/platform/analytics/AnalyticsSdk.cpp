@@ -20,6 +20,11 @@ struct State {
     DependencyStatus simulated = DependencyStatus::Available;
     bool hasApp = false;
     App app;
+    // Checks still running when the process ends are waited for, not abandoned.
+    ~State() {
+        for (auto& t : workers)
+            if (t.joinable()) t.join();
+    }
 };
 State& S() {
     static State s;
