@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "game/ContentTextures.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
@@ -31,6 +32,7 @@ protected:
         RegisterRenderAssets(engine->Assets());
         RegisterContentTextures(engine->Assets());
         engine->AddModule(std::make_unique<PhysicsWorld>());
+        engine->AddModule(std::make_unique<AudioSystem>(AudioOptions{AudioOptions::Device::Silent}));
         engine->AddModule(RenderModule::Headless());
     }
     void TearDown() override {

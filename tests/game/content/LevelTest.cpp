@@ -9,7 +9,6 @@ class Level : public SpawnerRig {
 protected:
     void SetUp() override {
         SpawnerRig::SetUp();
-        engine->AddModule(std::make_unique<AudioSystem>(AudioOptions{AudioOptions::Device::Silent}));
     }
 };
 

@@ -16,7 +16,6 @@ protected:
         engine->AddModule(std::make_unique<InputModule>());
         ads::Service::ResetForTests();
         engine->AddModule(std::make_unique<AdsModule>());
-        engine->AddModule(std::make_unique<AudioSystem>(AudioOptions{AudioOptions::Device::Silent}));
         runner = std::make_unique<ScenarioRunner>(*engine);
         RegisterScenarioCommands(*runner);
     }
