@@ -4,6 +4,8 @@
 
 #include "platform/ads/AdsModule.h"
 #include "platform/analytics/AnalyticsModule.h"
+#include "platform/anim/AnimTypes.h"
+#include "platform/anim/AnimationSystem.h"
 #include "platform/app/App.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/AudioTypes.h"
@@ -11,6 +13,8 @@
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/log/Log.h"
+#include "platform/nav/NavTypes.h"
+#include "platform/nav/NavigationSystem.h"
 #include "platform/render/RenderModule.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/ui/UiSystem.h"
@@ -27,8 +31,10 @@ void InstallModules(App& app) {
         AudioOptions{app.Headless() ? AudioOptions::Device::Silent : AudioOptions::Device::Auto}));
     RegisterUiTypes();
     app.AddModule(std::make_unique<UiSystem>());
-    // nav:     app.AddModule(...);
-    // anim:    app.AddModule(...);
+    RegisterNavTypes();
+    app.AddModule(std::make_unique<NavigationSystem>());
+    RegisterAnimTypes();
+    app.AddModule(std::make_unique<AnimationSystem>());
 
     // render (draws last of the frame's phases that draw).
     RegisterRenderTypes();
