@@ -128,6 +128,7 @@ bool NavAgent::SetDestination(Vector3 d) {
     NavigationSystem* nav = NavigationSystem::Current();
     if (!d.IsFinite() || !nav || !nav->Data() || !nav->Data()->Nearest(d, kSnapExtents, nullptr)) {
         ResetPath();
+        s.destination = d;
         return false;
     }
     // The same destination again (a patrol that repeats it every frame) keeps its path.

@@ -61,7 +61,9 @@ public:
 
     // ---- destination and path ---------------------------------------------
     bool SetDestination(Vector3 destination);
-    // The last destination accepted (the infinite vector before the first).
+    // The last destination asked for while enabled, accepted or refused (the
+    // infinite vector before the first), so a refused infinite one reads back
+    // as infinite.
     Vector3 Destination() const;
     void ResetPath();
     bool HasPath() const;

@@ -58,6 +58,17 @@ TEST_F(NavFixture, DesiredVelocityPointsAtTheNextCornerAtTheAgentsSpeed) {
     toCorner.y = 0;
     EXPECT_GT(Vector3::Dot(dv.Normalized(), toCorner.Normalized()), 0.999f);
     EXPECT_TRUE(Near(a->GetTransform().Position(), {0, 0, -4}, 1e-4f));
+
+    // A stopped agent keeps its path but neither wants nor makes a move.
+    a->updatePosition = true;
+    a->SetStopped(true);
+    engine->RunFrames(30);
+    EXPECT_TRUE(a->HasPath());
+    EXPECT_EQ(a->DesiredVelocity(), Vector3{});
+    EXPECT_TRUE(Near(a->GetTransform().Position(), {0, 0, -4}, 0.06f));  // on the mesh surface
+    a->SetStopped(false);
+    engine->RunFrames(30);
+    EXPECT_GT(Vector3::Distance(a->GetTransform().Position(), {0, 0, -4}), 0.5f);
 }
 
 TEST_F(NavFixture, DisabledAgentDoesNotMoveItsObjectAndReportsHarmlessly) {
@@ -164,6 +175,8 @@ TEST_F(NavFixture, DestinationsOffTheMeshOrInfiniteLeaveTheAgentWhereItIs) {
         engine->RunFrames(2);
         EXPECT_FALSE(a->SetDestination(c.destination));
         EXPECT_FALSE(a->HasPath());
+        EXPECT_TRUE(std::isinf(a->RemainingDistance()));
+        if (c.destination.IsFinite() || std::isinf(c.destination.x)) EXPECT_EQ(a->Destination(), c.destination);
         Vector3 before = a->GetTransform().Position();
         engine->RunFrames(60);
         // Coasts to a stop within a short distance, then stays.
