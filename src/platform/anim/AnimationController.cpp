@@ -362,17 +362,27 @@ void AnimationController::BlendWeights(const AnimCompiled::State& s, std::vector
         return;
     }
     float y = value(s.blendY);
+    // Gradient bands: each motion's weight falls from 1 at its own point to 0
+    // at every other motion's, so blends along a line of motions (idle, walk,
+    // run on the Speed axis) are exactly linear between neighbours.
     float total = 0;
     for (size_t i = 0; i < n; ++i) {
-        float dx = s.motions[i].x - x, dy = s.motions[i].y - y;
-        float d2 = dx * dx + dy * dy;
-        if (d2 < 1e-8f) {
-            std::fill(w.begin(), w.end(), 0.0f);
-            w[i] = 1;
-            return;
+        float pix = s.motions[i].x, piy = s.motions[i].y;
+        float wi = 1.0f;
+        for (size_t j = 0; j < n && wi > 0; ++j) {
+            if (j == i) continue;
+            float ex = s.motions[j].x - pix, ey = s.motions[j].y - piy;
+            float len2 = ex * ex + ey * ey;
+            if (len2 < 1e-12f) continue;
+            float h = 1.0f - ((x - pix) * ex + (y - piy) * ey) / len2;
+            wi = std::min(wi, Mathf::Clamp01(h));
         }
-        w[i] = 1.0f / (d2 * d2);
-        total += w[i];
+        w[i] = wi;
+        total += wi;
+    }
+    if (total <= 0) {
+        w[0] = 1;
+        return;
     }
     for (float& v : w) v /= total;
 }

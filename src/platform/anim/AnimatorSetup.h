@@ -17,8 +17,8 @@
 //
 // Parameters: kind "float", "int", "bool" or "trigger", with a start `value`.
 // States play one `clip`, or blend `motions` by the float `blendX` (1D:
-// linear between neighbouring x thresholds) or by `blendX` and `blendY` (2D:
-// weights fall off with the distance from each motion's (x, y)). `speed`
+// linear between neighbouring x thresholds) or by `blendX` and `blendY` (2D
+// gradient bands: linear between neighbouring motions' (x, y) points). `speed`
 // scales playback, and so does the float named by `speedParameter`.
 // Events call the named operation on the controller's object (SendMessage)
 // when the state's normalised time passes `time`, once per pass.

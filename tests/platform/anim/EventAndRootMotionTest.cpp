@@ -97,26 +97,36 @@ TEST_F(AnimFixture, WalkingSpeedComesFromTheClipsAndScalesWithTheMultiplier) {
     EXPECT_GT(c->DeltaPosition().Magnitude(), 0.0f);  // still measured
 }
 
-TEST_F(AnimFixture, TurningClipsCarryRootRotation) {
+TEST_F(AnimFixture, TwoDimensionalBlendsTurnAndWalkInProportion) {
     AnimatorSetup* s = Setup(nlohmann::json::parse(R"({
       "parameters": [{"name": "AngularSpeed", "kind": "float"}, {"name": "Speed", "kind": "float"}],
       "layers": [{"states": [{"name": "Move", "blendX": "AngularSpeed", "blendY": "Speed",
         "motions": [{"clip": "idle", "x": 0, "y": 0}, {"clip": "turn_left", "x": -2.1, "y": 0},
-                    {"clip": "turn_right", "x": 2.1, "y": 0}, {"clip": "walk", "x": 0, "y": 1.5}]}]}]})"));
+                    {"clip": "turn_right", "x": 2.1, "y": 0}, {"clip": "walk", "x": 0, "y": 1.5},
+                    {"clip": "run", "x": 0, "y": 4}]}]}]})"));
     AnimationController* c = Character(s);
     c->applyRootMotion = true;
-    c->SetFloat("AngularSpeed", 2.1f);
-    Frame();
-    float before = c->Owner().GetTransform().EulerAngles().y;
-    engine->Advance(0.5f);
-    float turned = Mathf::DeltaAngle(before, c->Owner().GetTransform().EulerAngles().y);
-    EXPECT_NEAR(turned, 60.0f, 2.0f);  // 120 degrees a second, clockwise from above
-    c->SetFloat("AngularSpeed", -1.0f);
-    before = c->Owner().GetTransform().EulerAngles().y;
-    engine->Advance(0.5f);
-    turned = Mathf::DeltaAngle(before, c->Owner().GetTransform().EulerAngles().y);
-    EXPECT_LT(turned, -10.0f);
-    EXPECT_GT(turned, -60.0f);
+    struct Case {
+        float angular, speed;
+        float degreesPerSecond, forwardPerSecond;  // clockwise from above; along the facing
+    } cases[] = {
+        {2.1f, 0, 120, 0},     // the turn clip itself
+        {-1.05f, 0, -60, 0},   // half way to the left turn
+        {0, 2.75f, 0, 2.75f},  // half way between walk and run
+        {0, 1.5f, 0, 1.5f},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "AngularSpeed " << k.angular << " Speed " << k.speed);
+        c->SetFloat("AngularSpeed", k.angular);
+        c->SetFloat("Speed", k.speed);
+        Frame();
+        Transform& t = c->Owner().GetTransform();
+        t.SetRotation(Quaternion::identity());
+        Vector3 start = t.Position();
+        engine->Advance(0.5f);
+        EXPECT_NEAR(Mathf::DeltaAngle(0, t.EulerAngles().y), k.degreesPerSecond * 0.5f, 1.0f);
+        if (k.degreesPerSecond == 0) EXPECT_NEAR((t.Position() - start).z, k.forwardPerSecond * 0.5f, 0.02f);
+    }
 }
 
 TEST_F(AnimFixture, PivotFollowsThePlantedFootWhileWalking) {
