@@ -125,7 +125,9 @@ TEST_F(AnimFixture, TwoDimensionalBlendsTurnAndWalkInProportion) {
         Vector3 start = t.Position();
         engine->Advance(0.5f);
         EXPECT_NEAR(Mathf::DeltaAngle(0, t.EulerAngles().y), k.degreesPerSecond * 0.5f, 1.0f);
-        if (k.degreesPerSecond == 0) EXPECT_NEAR((t.Position() - start).z, k.forwardPerSecond * 0.5f, 0.02f);
+        if (k.degreesPerSecond == 0) {
+            EXPECT_NEAR((t.Position() - start).z, k.forwardPerSecond * 0.5f, 0.02f);
+        }
     }
 }
 

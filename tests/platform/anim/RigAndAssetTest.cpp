@@ -19,7 +19,9 @@ TEST_F(AnimFixture, BuiltRigHasEveryBoneInHumanProportions) {
             Transform* t = rig.GetBoneTransform(b);
             ASSERT_NE(t, nullptr) << HumanBoneName(b);
             EXPECT_EQ(t->Owner().name, HumanBoneName(b));
-            if (auto p = HumanBoneParent(b)) EXPECT_EQ(t->Parent(), rig.GetBoneTransform(*p));
+            if (auto p = HumanBoneParent(b)) {
+                EXPECT_EQ(t->Parent(), rig.GetBoneTransform(*p));
+            }
         }
         auto y = [&](HumanBone b) { return rig.GetBoneTransform(b)->Position().y; };
         EXPECT_NEAR(y(HumanBone::Hips), 0.53f * k.height, 0.01f);

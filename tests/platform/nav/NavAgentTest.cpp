@@ -176,7 +176,9 @@ TEST_F(NavFixture, DestinationsOffTheMeshOrInfiniteLeaveTheAgentWhereItIs) {
         EXPECT_FALSE(a->SetDestination(c.destination));
         EXPECT_FALSE(a->HasPath());
         EXPECT_TRUE(std::isinf(a->RemainingDistance()));
-        if (c.destination.IsFinite() || std::isinf(c.destination.x)) EXPECT_EQ(a->Destination(), c.destination);
+        if (c.destination.IsFinite() || std::isinf(c.destination.x)) {
+            EXPECT_EQ(a->Destination(), c.destination);
+        }
         Vector3 before = a->GetTransform().Position();
         engine->RunFrames(60);
         // Coasts to a stop within a short distance, then stays.
