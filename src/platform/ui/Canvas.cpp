@@ -16,6 +16,18 @@ void Canvas::VisitFields(FieldVisitor& v) {
     v("overrideSorting", overrideSorting);
 }
 
+namespace {
+std::vector<Canvas*>& ActiveList() {
+    static std::vector<Canvas*> list;
+    return list;
+}
+}  // namespace
+
+Canvas::~Canvas() { std::erase(ActiveList(), this); }
+void Canvas::OnEnable() { ActiveList().push_back(this); }
+void Canvas::OnDisable() { std::erase(ActiveList(), this); }
+const std::vector<Canvas*>& Canvas::Active() { return ActiveList(); }
+
 bool Canvas::IsRoot() const {
     for (const SceneObject* o = Owner().Parent(); o; o = o->Parent())
         if (o->GetComponent<Canvas>()) return false;

@@ -6,9 +6,12 @@
 //   ScaleWithScreenSize  blends the width and height ratios to the reference
 //                        resolution (match 0 = width, 1 = height), geometrically
 //   ConstantPhysicalSize screen dpi / referenceDpi
-// Canvases draw in sortOrder (higher on top; equal orders in creation order).
+// Canvases draw in sortOrder (higher on top; equal orders in the order they
+// were enabled).
 // A canvas below another canvas with overrideSorting draws its subtree at its
 // own sort order (the open list of a dropdown uses this to draw on top).
+#include <vector>
+
 #include "platform/math/Math.h"
 #include "platform/scene/Component.h"
 
@@ -31,4 +34,10 @@ public:
     Rect CanvasRect() const;
     // True when no ancestor carries a canvas.
     bool IsRoot() const;
+
+    ~Canvas() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    // Every enabled canvas on an active object, in the order they were enabled.
+    static const std::vector<Canvas*>& Active();
 };

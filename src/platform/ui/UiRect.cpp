@@ -31,6 +31,10 @@ Rect UiRect::CanvasRect() const {
     if (Canvas* c = o.GetComponent<Canvas>(); c && c->IsRoot()) return c->CanvasRect();
     Rect p = o.Parent() ? ContentRectOf(*o.Parent())
                         : Rect(0, 0, static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
+    return LayoutIn(p);
+}
+
+Rect UiRect::LayoutIn(const Rect& p) const {
     float minX = p.x + anchorMin.x * p.width, maxX = p.x + anchorMax.x * p.width;
     float minY = p.y + anchorMin.y * p.height, maxY = p.y + anchorMax.y * p.height;
     float w = maxX - minX + sizeDelta.x, h = maxY - minY + sizeDelta.y;

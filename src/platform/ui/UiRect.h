@@ -26,6 +26,8 @@ public:
 
     // The rectangle in canvas units (x, y is the bottom-left corner).
     Rect CanvasRect() const;
+    // The rectangle this one takes inside a given parent rectangle (canvas units).
+    Rect LayoutIn(const Rect& parent) const;
     // The rectangle on the screen in pixels, top-left origin (for drawing).
     Rect ScreenRect() const;
     float Width() const { return CanvasRect().width; }

@@ -54,12 +54,20 @@ std::optional<Rect> Intersect(const std::optional<Rect>& clip, const Rect& r) {
     return Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
 }
 
+// Walks a canvas top-down, laying every rectangle out in its parent's as it
+// goes (one pass, no walks back up the hierarchy).
 struct Walker {
     std::vector<UiLayer>& layers;
     float scale;
     int sequence = 0;
+    float screenH = static_cast<float>(Screen::Height());
 
-    void Walk(SceneObject& obj, size_t layer, float alpha, bool hittable, std::optional<Rect> clip, bool isRoot) {
+    Rect ToScreen(const Rect& r) const {
+        return Rect(r.x * scale, screenH - (r.y + r.height) * scale, r.width * scale, r.height * scale);
+    }
+
+    void Walk(SceneObject& obj, size_t layer, float alpha, bool hittable, std::optional<Rect> clip, bool isRoot,
+              Rect parentContent) {
         if (!obj.ActiveInHierarchy()) return;
         if (!isRoot)
             if (Canvas* c = obj.GetComponent<Canvas>(); c && c->Enabled() && c->overrideSorting) {
@@ -76,12 +84,14 @@ struct Walker {
                 hittable = hittable && g->blocksRaycasts;
             }
         }
+        Rect content = parentContent;
+        if (!isRoot)
+            if (UiRect* r = obj.GetComponent<UiRect>()) content = r->LayoutIn(parentContent);
         Rect rect;
         bool rectKnown = false;
         auto screenRect = [&]() -> const Rect& {
             if (!rectKnown) {
-                UiRect* r = obj.GetComponent<UiRect>();
-                rect = r ? r->ScreenRect() : UiRect::CanvasToScreen(obj, UiRect::ContentRectOf(obj));
+                rect = ToScreen(content);
                 rectKnown = true;
             }
             return rect;
@@ -102,7 +112,7 @@ struct Walker {
             // Nothing below an empty mask can be seen or hit.
             if (clip->width <= 0 || clip->height <= 0) return;
         }
-        for (int i = 0; i < obj.ChildCount(); ++i) Walk(*obj.Child(i), layer, alpha, hittable, clip, false);
+        for (int i = 0; i < obj.ChildCount(); ++i) Walk(*obj.Child(i), layer, alpha, hittable, clip, false, content);
     }
 };
 
@@ -121,12 +131,12 @@ std::vector<UiLayer> UiSystem::CollectLayers() const {
     if (!engine) return layers;
     int sequence = 0;
     std::vector<Canvas*> roots;
-    for (Canvas* c : engine->FindObjectsOfType<Canvas>())
+    for (Canvas* c : Canvas::Active())
         if (c->IsActiveAndEnabled() && c->IsRoot()) roots.push_back(c);
     for (Canvas* c : roots) {
         Walker w{layers, c->ScaleFactor(), sequence};
         layers.push_back({c->sortOrder, ++w.sequence, {}});
-        w.Walk(c->Owner(), layers.size() - 1, 1.0f, true, std::nullopt, true);
+        w.Walk(c->Owner(), layers.size() - 1, 1.0f, true, std::nullopt, true, c->CanvasRect());
         sequence = w.sequence;
     }
     std::stable_sort(layers.begin(), layers.end(), [](const UiLayer& a, const UiLayer& b) {
