@@ -150,7 +150,9 @@ int ObjectSpawner::CountToShow(const ObjectData& e) {
 void ObjectSpawner::ShowCount(const ObjectData& data) {
     if (data.countToBuy > 0) {
         SaveObjectJSON r = currentSave.GetPurchaseByName(data.Name);
-        spawner_ui::SetText(previewCount.Get(), "x" + std::to_string(r.name.empty() ? 0 : r.count));
+        std::string text = "x";
+        text += std::to_string(r.name.empty() ? 0 : r.count);
+        spawner_ui::SetText(previewCount.Get(), text);
     } else {
         spawner_ui::SetText(previewCount.Get(), "");
     }

@@ -27,9 +27,9 @@ bool WriteWav(const std::filesystem::path& file, const std::vector<float>& sampl
     uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
     std::vector<char> b;
     b.reserve(44 + dataBytes);
-    b.insert(b.end(), {'R', 'I', 'F', 'F'});
+    for (char c : {'R', 'I', 'F', 'F'}) b.push_back(c);
     Put32(b, 36 + dataBytes);
-    b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    for (char c : {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '}) b.push_back(c);
     Put32(b, 16);
     Put16(b, 1);  // PCM
     Put16(b, static_cast<uint16_t>(channels));
@@ -37,7 +37,7 @@ bool WriteWav(const std::filesystem::path& file, const std::vector<float>& sampl
     Put32(b, static_cast<uint32_t>(sampleRate * channels * 2));
     Put16(b, static_cast<uint16_t>(channels * 2));
     Put16(b, 16);
-    b.insert(b.end(), {'d', 'a', 't', 'a'});
+    for (char c : {'d', 'a', 't', 'a'}) b.push_back(c);
     Put32(b, dataBytes);
     for (float s : samples) {
         float c = std::isfinite(s) ? std::clamp(s, -1.0f, 1.0f) : 0.0f;
