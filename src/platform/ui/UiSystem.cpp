@@ -69,46 +69,57 @@ struct Walker {
     void Walk(SceneObject& obj, size_t layer, float alpha, bool hittable, std::optional<Rect> clip, bool isRoot,
               Rect parentContent) {
         if (!obj.ActiveInHierarchy()) return;
-        if (!isRoot)
-            if (Canvas* c = obj.GetComponent<Canvas>(); c && c->Enabled() && c->overrideSorting) {
-                layers.push_back({c->sortOrder, ++sequence, {}});
-                layer = layers.size() - 1;
+        // One pass over the components, without allocating: this runs for
+        // every widget on every draw and every pointer test.
+        Canvas* canvas = nullptr;
+        UiRect* uiRect = nullptr;
+        bool masks = false;
+        int graphics = 0;
+        const int n = obj.ComponentCount();
+        for (int i = 0; i < n; ++i) {
+            Component* c = obj.ComponentAt(i);
+            if (auto* g = dynamic_cast<Graphic*>(c)) {
+                ++graphics;
+                (void)g;
+            } else if (auto* r = dynamic_cast<UiRect*>(c)) {
+                if (!uiRect) uiRect = r;
+            } else if (auto* op = dynamic_cast<GroupOpacity*>(c)) {
+                if (!op->Enabled()) continue;
+                if (op->ignoreParentGroups) {
+                    alpha = op->alpha;
+                    hittable = op->blocksRaycasts;
+                } else {
+                    alpha *= op->alpha;
+                    hittable = hittable && op->blocksRaycasts;
+                }
+            } else if (auto* cv = dynamic_cast<Canvas*>(c)) {
+                if (!canvas) canvas = cv;
+            } else if (auto* m = dynamic_cast<RectMask*>(c)) {
+                masks = masks || m->Enabled();
             }
-        for (GroupOpacity* g : obj.GetComponents<GroupOpacity>()) {
-            if (!g->Enabled()) continue;
-            if (g->ignoreParentGroups) {
-                alpha = g->alpha;
-                hittable = g->blocksRaycasts;
-            } else {
-                alpha *= g->alpha;
-                hittable = hittable && g->blocksRaycasts;
-            }
+        }
+        if (!isRoot && canvas && canvas->Enabled() && canvas->overrideSorting) {
+            layers.push_back({canvas->sortOrder, ++sequence, {}});
+            layer = layers.size() - 1;
         }
         Rect content = parentContent;
-        if (!isRoot)
-            if (UiRect* r = obj.GetComponent<UiRect>()) content = r->LayoutIn(parentContent);
-        Rect rect;
-        bool rectKnown = false;
-        auto screenRect = [&]() -> const Rect& {
-            if (!rectKnown) {
-                rect = ToScreen(content);
-                rectKnown = true;
+        if (!isRoot && uiRect) content = uiRect->LayoutIn(parentContent);
+        const Rect rect = ToScreen(content);
+        if (graphics > 0)
+            for (int i = 0; i < n; ++i) {
+                auto* gr = dynamic_cast<Graphic*>(obj.ComponentAt(i));
+                if (!gr || !gr->IsActiveAndEnabled()) continue;
+                UiDrawEntry e;
+                e.graphic = gr;
+                e.screen = rect;
+                e.clip = clip ? *clip : Rect();
+                e.alpha = alpha;
+                e.scale = scale;
+                e.hittable = hittable && alpha > 0;
+                layers[layer].entries.push_back(e);
             }
-            return rect;
-        };
-        for (Graphic* gr : obj.GetComponents<Graphic>()) {
-            if (!gr->IsActiveAndEnabled()) continue;
-            UiDrawEntry e;
-            e.graphic = gr;
-            e.screen = screenRect();
-            e.clip = clip ? *clip : Rect();
-            e.alpha = alpha;
-            e.scale = scale;
-            e.hittable = hittable && alpha > 0;
-            layers[layer].entries.push_back(e);
-        }
-        if (RectMask* m = obj.GetComponent<RectMask>(); m && m->Enabled()) {
-            clip = Intersect(clip, screenRect());
+        if (masks) {
+            clip = Intersect(clip, rect);
             // Nothing below an empty mask can be seen or hit.
             if (clip->width <= 0 || clip->height <= 0) return;
         }
