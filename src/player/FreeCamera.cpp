@@ -2,6 +2,7 @@
 
 #include "platform/input/Input.h"
 #include "platform/scene/Time.h"
+#include "platform/ui/UiSystem.h"
 #include "spawner/ObjectSpawner.h"
 
 void FreeCamera::VisitFields(FieldVisitor& v) {
@@ -35,7 +36,9 @@ void FreeCamera::Tick() {
     if (world.SqrMagnitude() > 0) t.SetPosition(t.Position() + Vector3::ClampMagnitude(world, 1.0f) * speed * dt);
 
     if (!drivesSpawner || !ObjectSpawner::Instance) return;
-    if (Input::GetButtonDown("Fire")) ObjectSpawner::Instance->SpawnObject();
+    // A click on a HUD control is the control's, not a spawn.
+    bool overUi = UiSystem::Get() && UiSystem::Get()->IsPointerOverUi();
+    if (Input::GetButtonDown("Fire") && !overUi) ObjectSpawner::Instance->SpawnObject();
     float wheel = Input::MouseScrollDelta().y;
     if (wheel > 0 || Input::GetKeyDown("]")) StepCatalogue(1);
     if (wheel < 0 || Input::GetKeyDown("[")) StepCatalogue(-1);
