@@ -33,6 +33,8 @@ SkinnedMeshRenderer* CharacterBody::Renderer() const { return GetComponent<Skinn
 
 bool CharacterBody::Dress() {
     HumanoidRig* rig = GetComponent<HumanoidRig>();
+    // Listed before the rig in a template: make the rig's bones now.
+    if (rig && !rig->HasBones() && !rig->FindBones() && rig->build) rig->Build(rig->height);
     if (!rig || !rig->HasBones()) return false;
     SkinnedMeshRenderer* r = Renderer();
     if (!r) r = Owner().AddComponent<SkinnedMeshRenderer>();

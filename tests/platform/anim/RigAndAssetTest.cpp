@@ -4,6 +4,8 @@
 #include "platform/anim/CharacterBody.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/render/SkinnedMeshRenderer.h"
+#include "platform/scene/SceneLoader.h"
+#include "platform/scene/Template.h"
 
 TEST_F(AnimFixture, BuiltRigHasEveryBoneInHumanProportions) {
     struct Case {
@@ -99,4 +101,36 @@ TEST_F(AnimFixture, ShippedSetUpsLoadWithTheParametersTheGameUses) {
     engine->Advance(0.5f);
     EXPECT_TRUE(npc->GetCurrentState(1).IsName("AimLong"));
     EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+}
+
+TEST_F(AnimFixture, CharacterTemplateLoadsAndEveryCopyAnimatesOnItsOwn) {
+    RegisterRenderTypes();
+    const char* src = std::getenv("SANDBOX_SOURCE");
+    EngineOptions o;
+    o.assetsRoot = std::string(src ? src : ".") + "/assets";
+    engine.reset();
+    engine = std::make_unique<Engine>(o);
+    engine->AddModule(std::make_unique<AnimationSystem>());
+    // The body is listed before the rig: it still finds (or makes) the bones.
+    auto j = nlohmann::json::parse(R"({"name": "Npc", "components": [
+        {"type": "CharacterBody", "shirt": [0.9, 0.1, 0.1, 1]},
+        {"type": "HumanoidRig", "height": 1.7},
+        {"type": "AnimationController", "setup": "anim/npc", "applyRootMotion": true}]})");
+    Template t;
+    SceneLoader::BuildTemplate(t, j, "test template", engine->Assets());
+    SceneObject* a = Instantiate(&t, Vector3{0, 0, 0}, Quaternion::identity());
+    SceneObject* b = Instantiate(&t, Vector3{3, 0, 0}, Quaternion::identity());
+    ASSERT_TRUE(a && b);
+    auto* ca = a->GetComponent<AnimationController>();
+    auto* cb = b->GetComponent<AnimationController>();
+    ASSERT_NE(ca->GetBoneTransform(HumanBone::Head), nullptr);
+    EXPECT_NE(ca->GetBoneTransform(HumanBone::Head), cb->GetBoneTransform(HumanBone::Head));
+    EXPECT_NEAR(a->GetComponent<HumanoidRig>()->GetBoneTransform(HumanBone::Hips)->Position().y, 0.53f * 1.7f, 0.01f);
+    EXPECT_GT(a->GetComponent<SkinnedMeshRenderer>()->parts.size(), 20u);
+    ca->SetFloat("Speed", 1.5f);
+    Frame();
+    engine->Advance(1.0f);
+    EXPECT_GT(a->GetTransform().Position().z, 1.0f);  // walked off, forward
+    EXPECT_EQ(b->GetTransform().Position(), (Vector3{3, 0, 0}));  // its copy stood still
+    EXPECT_TRUE(cb->GetCurrentState(3).IsName("No hit"));
 }
