@@ -13,6 +13,7 @@ struct PointerEvent {
     Vector2 position;       // where the pointer is now
     Vector2 pressPosition;  // where it went down
     Vector2 delta;          // movement since the last event of this pointer
+    Vector2 scroll;         // OnScroll: wheel notches this frame, y positive away from the user
     SceneObject* hit = nullptr;  // the object whose graphic was hit (may be a child of the receiver)
 };
 
@@ -36,4 +37,7 @@ public:
     virtual void OnBeginDrag(const PointerEvent&) {}
     virtual void OnDrag(const PointerEvent&) {}
     virtual void OnEndDrag(const PointerEvent&) {}
+    // The mouse wheel over the widget; goes to the first object upwards that handles it.
+    virtual bool HandlesScroll() const { return false; }
+    virtual void OnScroll(const PointerEvent&) {}
 };

@@ -10,6 +10,7 @@ void ScrollView::VisitFields(FieldVisitor& v) {
     v("viewport", viewport);
     v("horizontal", horizontal);
     v("vertical", vertical);
+    v("scrollSensitivity", scrollSensitivity);
 }
 
 void ScrollView::OnEnable() {
@@ -31,6 +32,13 @@ void ScrollView::OnDrag(const PointerEvent& e) {
     c->anchoredPosition = {horizontal ? startContent_.x + d.x : startContent_.x,
                            vertical ? startContent_.y + d.y : startContent_.y};
     Clamp();
+}
+
+void ScrollView::OnScroll(const PointerEvent& e) {
+    // Turning the wheel away from the user shows what lies above: the content moves down.
+    Vector2 d{-e.scroll.x * scrollSensitivity, -e.scroll.y * scrollSensitivity};
+    if (!vertical && horizontal && d.x == 0) d.x = d.y;  // a plain wheel scrolls a sideways list
+    ScrollBy(d);
 }
 
 void ScrollView::ScrollBy(Vector2 delta) {

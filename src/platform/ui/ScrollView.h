@@ -24,6 +24,10 @@ public:
     bool HandlesDrag() const override { return true; }
     void OnBeginDrag(const PointerEvent& e) override;
     void OnDrag(const PointerEvent& e) override;
+    bool HandlesScroll() const override { return true; }
+    // One wheel notch scrolls by scrollSensitivity canvas units.
+    void OnScroll(const PointerEvent& e) override;
+    float scrollSensitivity = 30;
     // Moves the content by a distance in canvas units (y up), then clamps it.
     void ScrollBy(Vector2 delta);
     // Scrolls so the content's top-left corner is at the viewport's.

@@ -31,21 +31,29 @@ void SendTo(SceneObject* obj, F f) {
     }
 }
 
-IPointerHandler* FirstHandler(SceneObject* obj, bool drag) {
+enum class Want { Any, Drag, Scroll };
+
+IPointerHandler* FirstHandler(SceneObject* obj, Want want) {
     int n = obj->ComponentCount();
     for (int i = 0; i < n; ++i) {
         Component* c = obj->ComponentAt(i);
         if (!c || !c->IsActiveAndEnabled()) continue;
-        if (auto* h = dynamic_cast<IPointerHandler*>(c); h && (!drag || h->HandlesDrag())) return h;
+        auto* h = dynamic_cast<IPointerHandler*>(c);
+        if (!h) continue;
+        if (want == Want::Any || (want == Want::Drag && h->HandlesDrag()) ||
+            (want == Want::Scroll && h->HandlesScroll()))
+            return h;
     }
     return nullptr;
 }
+IPointerHandler* FirstHandler(SceneObject* obj, bool drag) { return FirstHandler(obj, drag ? Want::Drag : Want::Any); }
 
-SceneObject* HandlerObject(SceneObject* hit, bool drag) {
+SceneObject* HandlerObject(SceneObject* hit, Want want) {
     for (SceneObject* o = hit; o; o = o->Parent())
-        if (FirstHandler(o, drag)) return o;
+        if (FirstHandler(o, want)) return o;
     return nullptr;
 }
+SceneObject* HandlerObject(SceneObject* hit, bool drag) { return HandlerObject(hit, drag ? Want::Drag : Want::Any); }
 
 std::optional<Rect> Intersect(const std::optional<Rect>& clip, const Rect& r) {
     if (!clip) return r;
@@ -185,6 +193,16 @@ void UiSystem::PollInput() {
         Pointer& m = pointers_[PointerEvent::kMousePointer];
         Process(PointerEvent::kMousePointer, m, Input::MousePosition(), Input::GetMouseButtonDown(0),
                 Input::GetMouseButtonUp(0), true);
+        Vector2 wheel = Input::MouseScrollDelta();
+        if (wheel.SqrMagnitude() > 0)
+            if (SceneObject* target = HandlerObject(Raycast(m.position), Want::Scroll)) {
+                PointerEvent e;
+                e.position = m.position;
+                e.scroll = wheel;
+                SendTo(target, [&](IPointerHandler& h) {
+                    if (h.HandlesScroll()) h.OnScroll(e);
+                });
+            }
     } else if (auto it = pointers_.find(PointerEvent::kMousePointer); it != pointers_.end()) {
         Lift(it->first, it->second);
         pointers_.erase(it);

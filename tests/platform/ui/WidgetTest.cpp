@@ -316,6 +316,15 @@ TEST_F(WidgetTest, AScrollViewDragsItsContentWithinBoundsAndClipsIt) {
     MouseUp({200, 590});
     EXPECT_FLOAT_EQ(cr->anchoredPosition.y, 0) << "and at its top";
 
+    // The wheel scrolls it too, within the same bounds.
+    input->Inject(InputEvent::MouseMove({200, 200}));
+    input->Inject(InputEvent::MouseWheel(-2));  // towards the user: further down the list
+    Frame();
+    EXPECT_FLOAT_EQ(cr->anchoredPosition.y, 60);
+    input->Inject(InputEvent::MouseWheel(5));
+    Frame();
+    EXPECT_FLOAT_EQ(cr->anchoredPosition.y, 0);
+
     // Quads of the slots are cut to the viewport.
     Frame();
     for (const OverlayQuad& q : Overlay2D::Quads()) {
