@@ -16,6 +16,7 @@
 #include "platform/render/Texture.h"
 #include "platform/render/TextureMaker.h"
 #include "platform/store/Prefs.h"
+#include "platform/ui/UiRect.h"
 #include "health/BreakableHealth.h"
 #include "health/CollideExplode.h"
 #include "health/RedBarrel.h"
@@ -181,6 +182,24 @@ void RegisterScenarioCommands(ScenarioRunner& runner) {
         std::string error;
         if (!ImageFile::WritePng(file, shot, error)) throw ScenarioError{error};
         reply["file"] = file;
+    });
+    runner.Register("tap", [&runner](const nlohmann::json& c, nlohmann::ordered_json& reply) {
+        std::string path = ScenarioString(c, "path");
+        Engine& eng = runner.GetEngine();
+        SceneObject* target = eng.Find(path);
+        if (!target) throw ScenarioError{"no object at \"" + path + "\""};
+        auto* widget = target->GetComponent<UiRect>();
+        if (!widget) throw ScenarioError{"\"" + path + "\" is not a widget"};
+        Rect screen = widget->ScreenRect();  // pixels, top-left origin, as input events take them
+        Vector2 at{screen.x + screen.width * 0.5f, screen.y + screen.height * 0.5f};
+        // A finger-like tap: down, one frame, up, one frame.
+        InputModule& in = RequireInput();
+        in.Inject(InputEvent::MouseMove(at));
+        in.Inject(InputEvent::MouseButton(0, true, at));
+        eng.Frame(ScenarioRunner::kFrameTime);
+        in.Inject(InputEvent::MouseButton(0, false, at));
+        eng.Frame(ScenarioRunner::kFrameTime);
+        reply["at"] = {FloatForJson(at.x), FloatForJson(at.y)};
     });
     runner.Register("key", [&runner](const nlohmann::json& c, nlohmann::ordered_json&) {
         std::string key = ScenarioString(c, "name");

@@ -6,6 +6,7 @@
 #include "platform/ads/AdsModule.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/input/InputModule.h"
+#include "platform/ui/UiSystem.h"
 #include "support/SpawnerRig.h"
 
 namespace {
@@ -105,6 +106,23 @@ TEST_F(Scenario, ASpawnedFightStartsInTheLevel) {
     EXPECT_TRUE(lines[14].contains("events"));
     EXPECT_TRUE(lines[15].contains("lines"));
     EXPECT_TRUE(lines[16].contains("error"));
+}
+
+TEST_F(Scenario, TapsReachTheHudControls) {
+    engine->AddModule(std::make_unique<UiSystem>());
+    ASSERT_TRUE(engine->LoadSceneNow(1));
+    auto lines = Run(R"([
+        {"cmd":"advance","seconds":0.2},
+        {"cmd":"aim","from":[0,3,-8],"at":[0,0,0]},
+        {"cmd":"tap","path":"ScreenHUD/SpawnButton"},
+        {"cmd":"tap","path":"ScreenHUD/NextItem"},
+        {"cmd":"tap","path":"ScreenHUD/Nowhere"}
+    ])", 1);
+    ASSERT_EQ(lines.size(), 5u);
+    // One spawn from one tap: the click is the button's, not the free camera's too.
+    EXPECT_EQ(GroupManager::Instance->GetGroup(0).size(), 1u);
+    EXPECT_EQ(ObjectSpawner::Instance->selectedObject->Name, "Metal Crate");
+    EXPECT_TRUE(lines[4].contains("error"));
 }
 
 TEST_F(Scenario, KeysAndButtonsReachTheGame) {
