@@ -96,6 +96,38 @@ void BM_Agents100Replanning(benchmark::State& state) {
 }
 BENCHMARK(BM_Agents100Replanning)->Unit(benchmark::kMicrosecond);
 
+// Chasers: every agent gets a destination that has moved a little every frame.
+void BM_Agents100ChasingEveryFrame(benchmark::State& state) {
+    Quiet q;
+    Engine engine;
+    RegisterNavTypes();
+    engine.AddModule(std::make_unique<NavigationSystem>());
+    auto* nav = engine.Module<NavigationSystem>();
+    std::vector<Vector3> v;
+    std::vector<int> idx;
+    Level(v, idx);
+    nav->BakeFromTriangles(v, idx);
+    std::vector<NavAgent*> agents;
+    std::vector<Vector3> targets;
+    for (int i = 0; i < 100; ++i) {
+        SceneObject* o = engine.CreateObject("Agent");
+        o->GetTransform().SetPosition({-45.0f + (i % 10) * 10, 0, -45.0f + (i / 10) * 10});
+        agents.push_back(o->AddComponent<NavAgent>());
+        targets.push_back({45.0f - (i % 10) * 10, 0, 45.0f - (i / 10) * 10});
+    }
+    engine.Frame(1.0f / 60);
+    int frame = 0;
+    for (auto _ : state) {
+        for (size_t i = 0; i < agents.size(); ++i) {
+            Vector3 t = targets[i] + Vector3{std::sin(frame * 0.02f + i) * 2, 0, std::cos(frame * 0.02f + i) * 2};
+            agents[i]->SetDestination(t);
+        }
+        ++frame;
+        engine.Frame(1.0f / 60);
+    }
+}
+BENCHMARK(BM_Agents100ChasingEveryFrame)->Unit(benchmark::kMicrosecond);
+
 void BM_Humanoids100(benchmark::State& state) {
     Quiet q;
     EngineOptions o;

@@ -18,6 +18,11 @@ const Vector3 kSnapExtents{2.0f, 4.0f, 2.0f};
 // A transform moved by someone else by more than this is taken as a jump
 // (the agent re-places itself) rather than as a slide along the mesh.
 constexpr float kJumpDistance = 1.0f;
+// A destination that moves less than this from the last one (a chased
+// target) slides the path's end along the mesh; a full plan still follows
+// at least once a second, or at once when the slide is blocked.
+constexpr float kRetargetDistance = 1.0f;
+constexpr float kReplanInterval = 1.0f;
 
 std::vector<NavAgent*>& Registry() {
     static std::vector<NavAgent*> all;
@@ -35,6 +40,8 @@ struct NavAgentState {
     Vector3 destination = Vector3::positiveInfinity();
     bool hasPath = false;
     bool planPending = false;
+    bool retarget = false;       // the end moved a little: slide it instead of planning anew
+    float sincePlan = 0;         // seconds since the last full plan
     bool everPlanned = false;
     NavPathStatus status = NavPathStatus::Invalid;
     float corners[kMaxCorners * 3];
@@ -133,6 +140,13 @@ bool NavAgent::SetDestination(Vector3 d) {
     }
     // The same destination again (a patrol that repeats it every frame) keeps its path.
     if (d == s.destination && (s.hasPath || s.planPending)) return true;
+    if (s.hasPath && !s.planPending && s.status == NavPathStatus::Complete &&
+        (d - s.destination).SqrMagnitude() < kRetargetDistance * kRetargetDistance) {
+        s.destination = d;
+        s.retarget = true;
+        return true;
+    }
+    s.retarget = false;
     s.destination = d;
     s.planPending = true;
     return true;
@@ -142,7 +156,7 @@ Vector3 NavAgent::Destination() const { return state_->destination; }
 
 void NavAgent::ResetPath() {
     auto& s = *state_;
-    s.hasPath = s.planPending = false;
+    s.hasPath = s.planPending = s.retarget = false;
     s.status = NavPathStatus::Invalid;
     s.ncorners = 0;
     s.remaining = kInf;
@@ -205,6 +219,8 @@ bool NavAgent::Warp(Vector3 p) {
 void NavAgent::Plan() {
     auto& s = *state_;
     s.planPending = false;
+    s.retarget = false;
+    s.sincePlan = 0;
     s.everPlanned = true;
     NavMeshData* data = NavigationSystem::Current()->Data();
     Vector3 end;
@@ -279,6 +295,17 @@ void NavAgent::UpdateAgent(float dt, Vector3 separation) {
             if (!Place(objectPos)) return;
             if (hadPath) s.planPending = true;
         }
+    }
+    s.sincePlan += std::max(0.0f, dt);
+    if (s.retarget && !s.planPending) {
+        s.retarget = false;
+        NavMeshData* data = nav->Data();
+        float p[3] = {s.destination.x, s.destination.y, s.destination.z};
+        bool moved = s.corridor.moveTargetPosition(p, data->Query(), data->Filter());
+        Vector3 got = FromDt(s.corridor.getTarget());
+        Vector3 off = got - s.destination;
+        off.y = 0;
+        if (!moved || off.SqrMagnitude() > 0.05f * 0.05f || s.sincePlan >= kReplanInterval) s.planPending = true;
     }
     if (s.planPending) Plan();
     if (dt <= 0.0f) return;

@@ -249,3 +249,31 @@ TEST_F(NavFixture, AgentWithoutAMeshStaysAndReportsNoPath) {
     EXPECT_FALSE(a->IsOnNavMesh());
     EXPECT_TRUE(std::isinf(a->RemainingDistance()));
 }
+
+TEST_F(NavFixture, ChasedDestinationsFollowTheTargetAndReplanWhenAWallCutsIn) {
+    ASSERT_TRUE(BakeWallLevel());
+    NavAgent* a = Agent({-3, 0, -5});
+    Frame();
+    // The target walks along the wall, a little every frame.
+    for (int i = 0; i <= 60; ++i) {
+        ASSERT_TRUE(a->SetDestination({-3.0f + i * 0.1f, 0, -2}));
+        Frame();
+        EXPECT_FALSE(a->PathPending());
+    }
+    engine->RunFrames(120);  // it runs slower than the target moved
+    EXPECT_TRUE(Near(a->GetTransform().Position(), {3, 0, -2}, 0.3f));
+    // Then it slips to the far side in small steps; the path's end cannot
+    // slide through the wall, so the agent plans round the end instead.
+    for (int i = 0; i <= 40; ++i) {
+        a->SetDestination({3, 0, -2.0f + i * 0.1f});
+        Frame();
+        Vector3 p = a->GetTransform().Position();
+        ASSERT_FALSE(InsideWall(p, 0.1f)) << "walked through the wall at " << p.x << ", " << p.z;
+    }
+    NavPath path = a->CurrentPath();
+    ASSERT_FALSE(path.corners.empty());
+    EXPECT_TRUE(Near(path.corners.back(), {3, 0, 2}, 0.15f));
+    EXPECT_GT(a->RemainingDistance(), 4.0f);  // round the wall's end, not straight through
+    engine->RunFrames(60 * 5);
+    EXPECT_TRUE(Near(a->GetTransform().Position(), {3, 0, 2}, 0.3f));
+}
