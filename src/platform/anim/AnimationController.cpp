@@ -553,6 +553,15 @@ Vector3 AnimationController::Velocity() const {
     return velocity_;
 }
 
+Vector3 AnimationController::RootPosition() const {
+    if (inRootHook_) rootRead_ = true;
+    return GetTransform().Position() + deltaPosition_;
+}
+Quaternion AnimationController::RootRotation() const {
+    if (inRootHook_) rootRead_ = true;
+    return (deltaRotation_ * GetTransform().Rotation()).Normalized();
+}
+
 void AnimationController::Evaluate(float dt) {
     if (!setup) return;
     if (!Ready()) Rebuild();

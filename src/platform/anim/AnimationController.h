@@ -13,9 +13,10 @@
 //   3. the layers are blended into one pose and written to the bones (rest
 //      pose x clip offset); this frame's root motion is measured;
 //   4. OnRootMotion() is called on every other component of the object; if
-//      none of them read DeltaPosition(), DeltaRotation() or Velocity() (or
-//      called ClaimRootMotion()) and applyRootMotion is on, the controller
-//      moves and turns its object by the root motion itself;
+//      none of them read DeltaPosition(), DeltaRotation(), Velocity(),
+//      RootPosition() or RootRotation() there (or called ClaimRootMotion())
+//      and applyRootMotion is on, the controller moves and turns its object
+//      by the root motion itself;
 //   5. for each layer with posePass, OnPosePass(layer) on every other
 //      component; bone changes made there (SetBoneLocalRotation, or writing
 //      bone transforms directly) are the final pose; IK goals with a weight
@@ -107,6 +108,10 @@ public:
     Quaternion DeltaRotation() const;
     // DeltaPosition() / frame time (zero for a zero frame time).
     Vector3 Velocity() const;
+    // Where the root motion would put the object this frame: its position
+    // plus DeltaPosition(), its rotation turned by DeltaRotation().
+    Vector3 RootPosition() const;
+    Quaternion RootRotation() const;
     // The point between the feet that carries the weight: nearer the lower foot.
     Vector3 PivotPosition() const { return pivot_; }
     // Marks this frame's root motion as handled by the calling component.

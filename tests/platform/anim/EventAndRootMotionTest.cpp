@@ -19,7 +19,8 @@ class HalfRootMotion final : public Component {
 public:
     AnimationController* anim = nullptr;
     void OnRootMotion() override {
-        GetTransform().SetPosition(GetTransform().Position() + anim->DeltaPosition() * 0.5f);
+        Vector3 full = anim->RootPosition() - GetTransform().Position();
+        GetTransform().SetPosition(GetTransform().Position() + full * 0.5f);
     }
 };
 }  // namespace
