@@ -80,6 +80,8 @@ bool NavigationSystem::Bake() {
         Clear();
         return false;
     }
+    Log::Info("navigation: scene " + scene.Name() + ": " + std::to_string(data->PolyCount()) + " polygons from " +
+              std::to_string(indices.size() / 3) + " triangles");
     mesh_ = std::move(data);
     ++version_;
     return true;
