@@ -120,18 +120,20 @@ void AimShort(float p, Pose& o) {
     o.Set(B::Head, 4);
 }
 void AimLong(float p, Pose& o) {
+    // Stock at the right shoulder: the right elbow out to the side, the
+    // right hand by the chin; the left arm reaches well forward under the barrel.
     float b = 0.6f * std::sin(kTau * p);
-    o.Set(B::Spine, 3 + b * 0.3f, 10);
-    o.Set(B::Chest, 0, 8);
-    o.Set(B::Neck, 0, -8);
-    o.Set(B::Head, 6, -10);
+    o.Set(B::Spine, 3 + b * 0.3f, 15);
+    o.Set(B::Chest, 0, 10);
+    o.Set(B::Neck, 0, -12);
+    o.Set(B::Head, 8, -12);
     o.Set(B::RightShoulder, 0);
     o.Set(B::LeftShoulder, 0);
-    o.Set(B::RightUpperArm, -40 + b, 0, 28);
-    o.Set(B::RightLowerArm, -95);
-    o.Set(B::RightHand, 0);
-    o.Set(B::LeftUpperArm, -70 + b, 35, 0);
-    o.Set(B::LeftLowerArm, -35);
+    o.Set(B::RightUpperArm, -30 + b, -10, 65);
+    o.Set(B::RightLowerArm, -120, 0, 0);
+    o.Set(B::RightHand, 0, 0, -10);
+    o.Set(B::LeftUpperArm, -80 + b, 30, 0);
+    o.Set(B::LeftLowerArm, -15);
     o.Set(B::LeftHand, 0);
 }
 void GuardShort(float p, Pose& o) {
