@@ -106,7 +106,16 @@ int AnimationController::ParamIndex(int id, AnimParamKind want, bool forWrite, s
         }
         return static_cast<int>(i);
     }
-    Warn("no parameter " + (name.empty() ? "with id " + std::to_string(id) : "\"" + std::string(name) + "\""));
+    std::string what = "no parameter ";
+    if (name.empty()) {
+        what += "with id ";
+        what += std::to_string(id);
+    } else {
+        what += "\"";
+        what += name;
+        what += "\"";
+    }
+    Warn(what);
     return -1;
 }
 
