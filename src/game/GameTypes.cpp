@@ -13,6 +13,7 @@
 #include "health/ParticleSystemAutoDestroy.h"
 #include "health/RedBarrel.h"
 #include "health/SyringeBomb.h"
+#include "game/AnimationPose.h"
 #include "game/StartLevel.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/physics/PhysicsTypes.h"
@@ -71,5 +72,6 @@ void RegisterGameTypes() {
     Types::RegisterComponent<FreeCamera>("FreeCamera");
     Types::RegisterComponent<SelectedItemLabel>("SelectedItemLabel");
     Types::RegisterComponent<StartLevel>("StartLevel");
+    Types::RegisterComponent<AnimationPose>("AnimationPose");
     Types::RegisterAsset<ObjectData>("ObjectData");
 }
