@@ -25,11 +25,11 @@ void CollideDamage::OnCollisionBegin(const Collision& c) {
     PhysicsBody* body = rgb.Get();
     float speed = body ? body->Velocity().Magnitude() : 0.0f;
     if (body && speed < 2.0f) return;
-    HealthManager* h = HealthManager::FindOn(&c.gameObject);
+    HealthManager* h = HealthManager::FindOn(&c.object);
     if (c.collider && !h) h = HealthManager::FindOn(&c.collider->Owner());
     if (!h) return;
     h->SendKillReason(Owner().name);
-    Vector3 location = c.contacts.empty() ? c.gameObject.GetTransform().Position() : c.contacts[0].point;
+    Vector3 location = c.contacts.empty() ? c.object.GetTransform().Position() : c.contacts[0].point;
     Vector3 offset = location - GetTransform().Position();
     float len = offset.Magnitude();
     Vector3 dir = len > 0.00001f ? offset / len : Vector3::zero();

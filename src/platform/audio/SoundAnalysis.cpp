@@ -62,13 +62,13 @@ SoundProfile AnalyseSound(const std::vector<float>& mono, float sampleRate) {
 
     size_t size = 1;
     while (size < mono.size()) size <<= 1;
-    std::vector<std::complex<double>> spec(size);
-    for (size_t i = 0; i < mono.size(); ++i) spec[i] = mono[i];
-    Fft(spec);
+    std::vector<std::complex<double>> spectrum(size);
+    for (size_t i = 0; i < mono.size(); ++i) spectrum[i] = mono[i];
+    Fft(spectrum);
     double bands[4] = {0, 0, 0, 0}, total = 0, weighted = 0;
     for (size_t k = 1; k < size / 2; ++k) {
         double f = static_cast<double>(k) * sampleRate / static_cast<double>(size);
-        double e = std::norm(spec[k]);
+        double e = std::norm(spectrum[k]);
         int band = f < 250 ? 0 : f < 1000 ? 1 : f < 4000 ? 2 : 3;
         bands[band] += e;
         total += e;

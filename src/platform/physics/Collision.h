@@ -21,11 +21,11 @@ struct ContactPoint {
 class Collision {
 public:
     Collision(Collider& other, PhysicsBody* otherBody, SceneObject& otherObject)
-        : collider(&other), body(otherBody), gameObject(otherObject) {}
+        : collider(&other), body(otherBody), object(otherObject) {}
 
     Collider* collider;        // the other collider
     PhysicsBody* body;         // the other collider's body, null for static scenery
-    SceneObject& gameObject;   // the other body's object, or the other collider's when static
+    SceneObject& object;       // the other body's object, or the other collider's when static
     Vector3 relativeVelocity;  // this side's velocity minus the other's, taken before the step
     std::vector<ContactPoint> contacts;
 };
