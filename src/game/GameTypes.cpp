@@ -29,6 +29,7 @@
 #include "services/SoundManager.h"
 #include "spawner/BoundsCalculator.h"
 #include "spawner/Freeze.h"
+#include "spawner/GetPrefabSprite.h"
 #include "spawner/ObjectBuilder.h"
 #include "spawner/ObjectData.h"
 #include "spawner/ObjectForSpawn.h"
@@ -69,6 +70,7 @@ void RegisterGameTypes() {
     Types::RegisterComponent<BoundsCalculator>("BoundsCalculator");
     Types::RegisterComponent<ObjectBuilder>("ObjectBuilder");
     Types::RegisterComponent<Freeze>("Freeze");
+    Types::RegisterComponent<GetPrefabSprite>("GetPrefabSprite");
     Types::RegisterComponent<FreeCamera>("FreeCamera");
     Types::RegisterComponent<SelectedItemLabel>("SelectedItemLabel");
     Types::RegisterComponent<StartLevel>("StartLevel");

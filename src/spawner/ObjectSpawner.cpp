@@ -4,6 +4,7 @@
 
 #include "BoundsCalculator.h"
 #include "Freeze.h"
+#include "GetPrefabSprite.h"
 #include "ObjectForSpawn.h"
 #include "SpawnerUi.h"
 #include "ai/GroupManager.h"
@@ -33,6 +34,7 @@ const char* kStoreKey = "SpawnerData";
 
 void ObjectSpawner::VisitFields(FieldVisitor& v) {
     v("toolSettingsList", toolSettingsList);
+    v("spriteRenderer", spriteRenderer);
     v("groupSelector", groupSelector);
     v("objectSpawnerUIGroup", objectSpawnerUIGroup);
     v("obectSpawnerUIContent", obectSpawnerUIContent);
@@ -197,9 +199,18 @@ void ObjectSpawner::OnDestroy() {
 }
 
 Routine ObjectSpawner::StartUp() {
-    // Icons for entries without one are rendered here, one entry per frame,
-    // once the spawn menu draws them.
-    co_await NextFrame();
+    // Icons for entries without one, one entry per frame.
+    if (spriteRenderer) {
+        for (auto* list : {&npcObjects, &propsObjects, &weaponsObjects, &syringeObjects})
+            for (size_t i = 0; i < list->size(); ++i) {
+                ObjectData* e = (*list)[i].Get();
+                if (e && !e->Sprite && spriteRenderer) e->Sprite = spriteRenderer->GetSpriteFromPrefab(e->Prefab.Get());
+                co_await EndOfFrame();
+            }
+        if (GetPrefabSprite* icons = spriteRenderer.Get()) icons->DestroyCamera();
+    } else {
+        co_await NextFrame();
+    }
     if (!propsObjects.empty() && propsObjects[0]) SelectItemToSpawn(propsObjects[0].Get(), false);
     SelectToolType(static_cast<int>(toolType::objectSpawner));
     LoadData();

@@ -11,6 +11,7 @@
 #include "platform/scene/Component.h"
 
 class BoundsCalculator;
+class GetPrefabSprite;
 class ObjectForSpawn;
 class LightningBolt;
 class Material;
@@ -35,6 +36,7 @@ public:
     static bool SpawnerEnabled;
 
     std::vector<toolSettings> toolSettingsList;
+    Ref<GetPrefabSprite> spriteRenderer;
     Ref<SceneObject> groupSelector;  // a dropdown: its selected option is the group
     Ref<SceneObject> objectSpawnerUIGroup;
     Ref<SceneObject> obectSpawnerUIContent;

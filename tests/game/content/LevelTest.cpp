@@ -14,11 +14,12 @@ protected:
 
 TEST_F(Level, TheSandboxLoadsCleanlyAndIsPlayable) {
     ASSERT_TRUE(engine->LoadSceneNow(1));
-    engine->RunFrames(5, 1.0f / 60.0f);
+    engine->RunFrames(30, 1.0f / 60.0f);  // one frame per catalogue icon, then the selection
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
     for (auto& l : log.Lines())
         if (l.level != LogLevel::Info) ADD_FAILURE() << l.text;
     ASSERT_NE(ObjectSpawner::Instance, nullptr);
+    for (auto& e : ObjectSpawner::Instance->propsObjects) EXPECT_NE(e->Sprite.Get(), nullptr) << e->Name;
     EXPECT_NE(GroupManager::Instance, nullptr);
     EXPECT_NE(engine->FindWithTag("Ground"), nullptr);
     EXPECT_NE(engine->FindWithTag("GameController"), nullptr);

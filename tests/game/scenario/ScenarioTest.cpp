@@ -57,7 +57,7 @@ TEST_F(Scenario, MalformedFilesAndUnknownCommandsRunNothing) {
 TEST_F(Scenario, ASpawnedFightStartsInTheLevel) {
     ASSERT_TRUE(engine->LoadSceneNow(1));
     auto lines = Run(R"([
-        {"cmd":"advance","seconds":0.2},
+        {"cmd":"advance","seconds":0.5},
         {"cmd":"catalogue"},
         {"cmd":"select","name":"Explosive Barrel"},
         {"cmd":"aim","from":[0,3,-10],"at":[0,0,0]},
@@ -77,7 +77,7 @@ TEST_F(Scenario, ASpawnedFightStartsInTheLevel) {
     ])", 1);
     ASSERT_EQ(lines.size(), 17u);
     for (auto& l : lines) EXPECT_TRUE(l.contains("cmd") && l.contains("t"));
-    EXPECT_NEAR(lines[0]["t"].get<double>(), 0.2, 0.02);
+    EXPECT_NEAR(lines[0]["t"].get<double>(), 0.5, 0.02);
     auto& props = lines[1]["props"];
     ASSERT_GE(props.size(), 8u);
     EXPECT_EQ(props[0]["name"], "Wooden Crate");
@@ -112,7 +112,7 @@ TEST_F(Scenario, TapsReachTheHudControls) {
     engine->AddModule(std::make_unique<UiSystem>());
     ASSERT_TRUE(engine->LoadSceneNow(1));
     auto lines = Run(R"([
-        {"cmd":"advance","seconds":0.2},
+        {"cmd":"advance","seconds":0.5},
         {"cmd":"aim","from":[0,3,-8],"at":[0,0,0]},
         {"cmd":"tap","path":"ScreenHUD/SpawnButton"},
         {"cmd":"tap","path":"ScreenHUD/NextItem"},
