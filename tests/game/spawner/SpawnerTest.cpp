@@ -3,6 +3,7 @@
 #include "platform/physics/PhysicsBody.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/ui/Dropdown.h"
 #include "spawner/BoundsCalculator.h"
 #include "spawner/ObjectForSpawn.h"
 #include "support/SpawnerRig.h"
@@ -80,6 +81,26 @@ TEST_F(Spawner, SpawnCreatesALiveCopyInTheGroupAndTwoQuickSpawnsShareOneBolt) {
     EXPECT_FALSE(spawner->lightingBoltCoroutine);
     // The preview was replaced by a fresh copy each time.
     EXPECT_TRUE(spawner->isPreviewing);
+}
+
+TEST_F(Spawner, SpawnedPropsWearTheSelectedGroupsColourOnTheirBand) {
+    Build();
+    SceneObject* selector = engine->CreateObject("GroupSelector");
+    auto* dropdown = selector->AddComponent<Dropdown>();
+    dropdown->AddOptions({"Red", "Green", "Blue"});
+    dropdown->SetValue(1);
+    spawner->groupSelector = selector;
+    Frames(1);
+    spawner->SpawnObject();
+    SceneObject* crate = GroupManager::Instance->GetGroup(1)[0].Get();
+    engine->Advance(1.0f);  // past the dissolve, which swaps only the body's materials
+    auto* band = crate->FindChild("Band")->GetComponent<MeshRenderer>();
+    Color c = band->SharedMaterial()->MainColor();
+    EXPECT_EQ(c.r, 0.0f);
+    EXPECT_GT(c.g, 0.9f);
+    EXPECT_EQ(c.b, 0.0f);
+    // The body keeps its own look.
+    EXPECT_EQ(crate->FindChild("Model")->GetComponent<MeshRenderer>()->SharedMaterial()->MainColor(), Color::white());
 }
 
 TEST_F(Spawner, DissolveRunsFromAboutPointSevenToZeroAndRestoresTheMaterials) {
