@@ -6,7 +6,6 @@
 #include "Freeze.h"
 #include "GetPrefabSprite.h"
 #include "ObjectForSpawn.h"
-#include "SpawnerUi.h"
 #include "ai/GroupManager.h"
 #include "platform/log/Log.h"
 #include "platform/physics/Physics.h"
@@ -19,6 +18,10 @@
 #include "platform/scene/Types.h"
 #include "platform/store/JsonRecord.h"
 #include "platform/store/Prefs.h"
+#include "platform/ui/Dropdown.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Toggle.h"
 #include "player/InteractiveWeapon.h"
 #include "player/ShootBehaviour.h"
 #include "services/AdsManager.h"
@@ -154,9 +157,9 @@ void ObjectSpawner::ShowCount(const ObjectData& data) {
         SaveObjectJSON r = currentSave.GetPurchaseByName(data.Name);
         std::string text = "x";
         text += std::to_string(r.name.empty() ? 0 : r.count);
-        spawner_ui::SetText(previewCount.Get(), text);
+        if (Label* l = previewCount.Get()) l->SetText(text);
     } else {
-        spawner_ui::SetText(previewCount.Get(), "");
+        if (Label* l = previewCount.Get()) l->SetText("");
     }
 }
 
@@ -248,7 +251,7 @@ void ObjectSpawner::SelectItemToSpawn(ObjectData* data, bool ignoreAd) {
         selectedObject = data;
         if (ShootBehaviour* shoot = playerShoot.Get()) shoot->SelectNullWeapon();
         StartPreview();
-        spawner_ui::SetImageSprite(previewImage.Get(), data->Sprite.Get());
+        if (Image* i = previewImage.Get()) i->SetSprite(data->Sprite.Get());
         ShowCount(*data);
     }
     AnalyticsManager::SendEvent("SpawnMenu", "SelectedObject", data->Name);
@@ -323,10 +326,11 @@ void ObjectSpawner::SpawnObject() {
     if (!obj) return;
     StartRoutine(DissolveSpawnAnim(Ref<SceneObject>(obj)));
     if (!lightingBoltCoroutine) lightingBoltCoroutine = StartRoutine(LightingBoltAnim(at + Vector3{0, 25, 0}, at));
-    if (GroupManager::Instance) GroupManager::Instance->AddToGroup(spawner_ui::DropdownValue(groupSelector.Get()), obj);
+    int group = groupSelector ? groupSelector->Value() : 0;
+    if (GroupManager::Instance) GroupManager::Instance->AddToGroup(group, obj);
     DecreaseObjectCount(selectedObject->Name, false);
     ShowCount(*selectedObject);
-    if (spawner_ui::ToggleIsOn(freezeToggle.Get())) {
+    if (freezeToggle && freezeToggle->IsOn()) {
         auto* f = obj->AddComponent<Freeze>();
         f->Initialize();
         f->FreezeOrUnfreeze(false);
@@ -395,16 +399,16 @@ void ObjectSpawner::SelectToolType(int type) {
     DisableToolObjects();
     currentTool = static_cast<toolType>(type);
     static const char* names[] = {"Object Spawner", "Object Remover", "Freeze"};
-    SceneObject* buttons[] = {spawnerButton.Get(), removerButton.Get(), freezeButton.Get()};
+    Image* buttons[] = {spawnerButton.Get(), removerButton.Get(), freezeButton.Get()};
     for (int i = 0; i < 3; ++i)
-        spawner_ui::SetImageColor(buttons[i], i == type ? Color(0, 1, 0, 1) : Color(1, 1, 1, 0.2f));
-    spawner_ui::SetText(toolText.Get(), std::string("Tool - ") + names[type]);
+        if (buttons[i]) buttons[i]->color = i == type ? Color(0, 1, 0, 1) : Color(1, 1, 1, 0.2f);
+    if (Label* l = toolText.Get()) l->SetText(std::string("Tool - ") + names[type]);
     if (currentTool == toolType::objectSpawner) {
         StartPreview();
     } else {
         StopPreview();
         if (type < static_cast<int>(toolSettingsList.size()))
-            spawner_ui::SetImageSprite(previewImage.Get(), toolSettingsList[type].icon.Get());
+            if (Image* i = previewImage.Get()) i->SetSprite(toolSettingsList[type].icon.Get());
     }
     if (type < static_cast<int>(toolSettingsList.size()))
         for (auto& o : toolSettingsList[type].objects)

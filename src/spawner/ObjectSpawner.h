@@ -12,6 +12,10 @@
 
 class BoundsCalculator;
 class GetPrefabSprite;
+class Dropdown;
+class Image;
+class Label;
+class Toggle;
 class ObjectForSpawn;
 class LightningBolt;
 class Material;
@@ -37,22 +41,22 @@ public:
 
     std::vector<toolSettings> toolSettingsList;
     Ref<GetPrefabSprite> spriteRenderer;
-    Ref<SceneObject> groupSelector;  // a dropdown: its selected option is the group
+    Ref<Dropdown> groupSelector;  // its selected option is the group
     Ref<SceneObject> objectSpawnerUIGroup;
     Ref<SceneObject> obectSpawnerUIContent;
     AssetRef<Template> obectSpawnerUISlot;
     Ref<SceneObject> propList;
     Ref<SceneObject> toolsList;
-    Ref<SceneObject> toolText;
-    Ref<SceneObject> freezeToggle;
+    Ref<Label> toolText;
+    Ref<Toggle> freezeToggle;
     Ref<ShootBehaviour> playerShoot;
     Ref<Component> animator;
     Ref<SceneObject> syringeObject;
     AssetRef<Template> syringeGunTemplate;
-    Ref<SceneObject> previewImage;
-    Ref<SceneObject> previewCount;
+    Ref<Image> previewImage;
+    Ref<Label> previewCount;
     Ref<Component> fadeUI;
-    Ref<SceneObject> removerButton, spawnerButton, freezeButton;
+    Ref<Image> removerButton, spawnerButton, freezeButton;
     std::vector<AssetRef<ObjectData>> npcObjects, propsObjects, weaponsObjects, syringeObjects;
     ObjectData* selectedObject = nullptr;
     LayerMask obstacleMask = LayerMask::DefaultQuery();

@@ -89,7 +89,7 @@ TEST_F(Spawner, SpawnedPropsWearTheSelectedGroupsColourOnTheirBand) {
     auto* dropdown = selector->AddComponent<Dropdown>();
     dropdown->AddOptions({"Red", "Green", "Blue"});
     dropdown->SetValue(1);
-    spawner->groupSelector = selector;
+    spawner->groupSelector = dropdown;
     Frames(1);
     spawner->SpawnObject();
     SceneObject* crate = GroupManager::Instance->GetGroup(1)[0].Get();
