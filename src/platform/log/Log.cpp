@@ -4,6 +4,8 @@
 #include <map>
 #include <set>
 
+#include "platform/log/Utf8.h"
+
 namespace {
 struct State {
     std::vector<LogLine> history;
@@ -27,7 +29,8 @@ const char* Prefix(LogLevel l) {
 }
 void Emit(LogLevel level, std::string_view text) {
     State& s = S();
-    LogLine line{level, std::string(text)};
+    // Lines may quote input cut mid-character; whatever reads them gets valid UTF-8.
+    LogLine line{level, ValidUtf8(text)};
     if (s.echo && level >= s.echoLevel) std::fprintf(stderr, "[%s] %s\n", Prefix(level), line.text.c_str());
     if (level != LogLevel::Info) s.history.push_back(line);
     // Copy so a sink may remove itself while being called.
