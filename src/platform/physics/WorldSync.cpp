@@ -325,26 +325,28 @@ void WorldImpl::RebuildJoint(JointState& js) {
     Vector3 axisW = t.TransformDirection(j.Axis()).Normalized();
     btRigidBody* ra = own->state_->rb.get();
     btRigidBody* rbB = other ? other->state_->rb.get() : nullptr;
+    // A joint tied to the world holds on to Bullet's fixed body, which sits
+    // at the origin unturned, so its frame is the world frame itself. (The
+    // one-body constructors would put the world's side of a cone at the
+    // origin, dragging anything spawned elsewhere back there.)
+    btRigidBody& partner = rbB ? *rbB : btTypedConstraint::getFixedBody();
     // A frame whose x axis is the joint axis, in world space, then in each body's space.
     Quaternion frameRot = Quaternion::FromToRotation(Vector3::right(), axisW);
     btTransform frameW = ToBt(pivotW, frameRot);
     btTransform inA = ra->getWorldTransform().inverse() * frameW;
-    btTransform inB = rbB ? rbB->getWorldTransform().inverse() * frameW : frameW;
+    btTransform inB = partner.getWorldTransform().inverse() * frameW;
     std::unique_ptr<btTypedConstraint> made;
     if (auto* h = dynamic_cast<HingeJoint*>(&j)) {
         // Bullet hinges turn about the frame's z axis.
         Quaternion zToAxis = Quaternion::FromToRotation(Vector3::forward(), axisW);
         btTransform hw = ToBt(pivotW, zToAxis);
         btTransform hA = ra->getWorldTransform().inverse() * hw;
-        btTransform hB = rbB ? rbB->getWorldTransform().inverse() * hw : hw;
-        std::unique_ptr<btHingeConstraint> hinge =
-            rbB ? std::make_unique<btHingeConstraint>(*ra, *rbB, hA, hB) : std::make_unique<btHingeConstraint>(*ra, hA);
+        btTransform hB = partner.getWorldTransform().inverse() * hw;
+        auto hinge = std::make_unique<btHingeConstraint>(*ra, partner, hA, hB);
         if (h->UseLimits()) hinge->setLimit(h->MinAngle() * Mathf::Deg2Rad, h->MaxAngle() * Mathf::Deg2Rad);
         made = std::move(hinge);
     } else if (auto* c = dynamic_cast<ConeTwistJoint*>(&j)) {
-        std::unique_ptr<btConeTwistConstraint> cone =
-            rbB ? std::make_unique<btConeTwistConstraint>(*ra, *rbB, inA, inB)
-                : std::make_unique<btConeTwistConstraint>(*ra, inA);
+        auto cone = std::make_unique<btConeTwistConstraint>(*ra, partner, inA, inB);
         cone->setLimit(c->Swing1() * Mathf::Deg2Rad, c->Swing2() * Mathf::Deg2Rad, c->Twist() * Mathf::Deg2Rad);
         made = std::move(cone);
     } else {

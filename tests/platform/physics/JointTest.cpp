@@ -129,3 +129,53 @@ TEST_F(JointTest, NestedLimbBodiesKeepTheirOwnPoses) {
     EXPECT_NEAR(Vector3::Distance(upper->GetTransform().Position(), fore->GetTransform().Position()), 1.2f, 0.05f);
     EXPECT_EQ(foreBody->Owner().Parent(), upper);
 }
+
+// A joint tied to the world pivots where its anchor put it when it was
+// built, wherever the object was spawned and however it was turned.
+TEST_F(JointTest, JointsTiedToTheWorldPivotWhereTheyWereSpawned) {
+    struct Case {
+        const char* kind;
+        Vector3 at;
+        float turn;  // degrees about y
+    };
+    const Case cases[] = {
+        {"cone", {30, 2, -40}, 0},
+        {"cone", {-25, 4, 18}, 70},
+        {"hinge", {30, 2, -40}, 0},
+        {"hinge", {-25, 4, 18}, 90},
+    };
+    auto swing = [&](const Case& k) {
+        PhysicsBody* ball = Ball("Wrecker", k.at, 0.6f);
+        ball->GetTransform().SetRotation(Quaternion::Euler(0, k.turn, 0));
+        Joint* joint = k.kind[0] == 'c' ? static_cast<Joint*>(ball->Owner().AddComponent<ConeTwistJoint>())
+                                        : static_cast<Joint*>(ball->Owner().AddComponent<HingeJoint>());
+        joint->SetAnchor({0, 3.5f, 0});
+        joint->SetAxis(k.kind[0] == 'c' ? Vector3(0, 1, 0) : Vector3(1, 0, 0));
+        Vector3 pivot = k.at + Vector3(0, 3.5f, 0);
+        // A push across: the hinge swings in its plane (local y-z), the cone swings freely.
+        Vector3 push = ball->GetTransform().TransformDirection({0, 0, 5});
+        ball->SetVelocity(push);
+        Step();
+        ASSERT_TRUE(joint->IsBuilt());
+        float lowest = 100, widest = 0;
+        for (int i = 0; i < 120; ++i) {
+            Step();
+            Vector3 p = ball->GetTransform().Position();
+            ASSERT_NEAR((p - pivot).Magnitude(), 3.5f, 0.1f) << "step " << i;
+            lowest = std::min(lowest, p.y);
+            widest = std::max(widest, (p - k.at).Magnitude());
+        }
+        EXPECT_GT(lowest, k.at.y - 0.1f) << "it never drops below where it hung";
+        EXPECT_GT(widest, 1.0f) << "it swings";
+        if (k.kind[0] == 'h') {
+            Vector3 axisW = ball->GetTransform().TransformDirection({1, 0, 0});
+            EXPECT_NEAR(Vector3::Dot(ball->GetTransform().Position() - pivot, axisW.Normalized()), 0.0f, 0.05f)
+                << "stays in the hinge's plane";
+        }
+        engine->DestroyNow(&ball->Owner());
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.kind) + " turned " + std::to_string(k.turn));
+        swing(k);
+    }
+}
