@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace {
 constexpr unsigned short kWalkFlag = 1;
@@ -36,32 +38,43 @@ NavMeshData::~NavMeshData() {
     dtFreeNavMesh(mesh_);
 }
 
-bool NavMeshData::Build(const std::vector<Vector3>& vertices, const std::vector<int>& indices,
-                        const NavBuildSettings& s, std::string& error) {
-    settings_ = s;
-    int nverts = static_cast<int>(vertices.size());
-    int ntris = static_cast<int>(indices.size() / 3);
-    if (nverts == 0 || ntris == 0) {
+namespace {
+// What a bake starts from: the triangles in Recast's layout, the area of each
+// triangle, and the voxel grid configuration. Both the bake and its cache key
+// are made from this, so everything that shapes the mesh is in the key.
+struct BakeInput {
+    rcConfig cfg{};
+    std::vector<float> verts;
+    std::vector<unsigned char> areas;
+    int nverts = 0;
+    int ntris = 0;
+};
+
+bool Prepare(const std::vector<Vector3>& vertices, const std::vector<int>& indices, const NavBuildSettings& s,
+             BakeInput& in, std::string& error) {
+    in.nverts = static_cast<int>(vertices.size());
+    in.ntris = static_cast<int>(indices.size() / 3);
+    if (in.nverts == 0 || in.ntris == 0) {
         error = "no geometry to bake";
         return false;
     }
     for (int i : indices)
-        if (i < 0 || i >= nverts) {
+        if (i < 0 || i >= in.nverts) {
             error = "a triangle index is out of range";
             return false;
         }
-    std::vector<float> verts(static_cast<size_t>(nverts) * 3);
-    for (int i = 0; i < nverts; ++i) {
-        verts[i * 3 + 0] = vertices[i].x;
-        verts[i * 3 + 1] = vertices[i].y;
-        verts[i * 3 + 2] = vertices[i].z;
+    in.verts.resize(static_cast<size_t>(in.nverts) * 3);
+    for (int i = 0; i < in.nverts; ++i) {
         if (!vertices[i].IsFinite()) {
             error = "a vertex is not finite";
             return false;
         }
+        in.verts[i * 3 + 0] = vertices[i].x;
+        in.verts[i * 3 + 1] = vertices[i].y;
+        in.verts[i * 3 + 2] = vertices[i].z;
     }
 
-    rcConfig cfg{};
+    rcConfig& cfg = in.cfg;
     cfg.cs = s.cellSize;
     cfg.ch = s.cellHeight;
     cfg.walkableSlopeAngle = s.agentSlope;
@@ -75,7 +88,7 @@ bool NavMeshData::Build(const std::vector<Vector3>& vertices, const std::vector<
     cfg.maxVertsPerPoly = 6;
     cfg.detailSampleDist = cfg.cs * 6.0f;
     cfg.detailSampleMaxError = cfg.ch;
-    rcCalcBounds(verts.data(), nverts, cfg.bmin, cfg.bmax);
+    rcCalcBounds(in.verts.data(), in.nverts, cfg.bmin, cfg.bmax);
     // Room above the highest floor for the agent's clearance test.
     cfg.bmax[1] += s.agentHeight;
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
@@ -84,7 +97,61 @@ bool NavMeshData::Build(const std::vector<Vector3>& vertices, const std::vector<
                 std::to_string(cfg.height) + " cells); raise cellSize";
         return false;
     }
+    rcContext ctx(false);
+    in.areas.assign(in.ntris, 0);
+    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, in.verts.data(), in.nverts, indices.data(), in.ntris,
+                            in.areas.data());
+    return true;
+}
 
+// FNV-1a over raw bytes: plenty to tell one level from another, and the cache
+// file keeps its own checksum against damage.
+struct Hasher {
+    uint64_t h = 14695981039346656037ull;
+    void Bytes(const void* p, size_t n) {
+        auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    }
+    template <class T>
+    void Value(const T& v) {
+        Bytes(&v, sizeof v);
+    }
+};
+}  // namespace
+
+uint64_t NavMeshData::HashBytes(const void* data, size_t size) {
+    Hasher h;
+    h.Bytes(data, size);
+    return h.h;
+}
+
+bool NavMeshData::Key(const std::vector<Vector3>& vertices, const std::vector<int>& indices,
+                      const NavBuildSettings& s, uint64_t& key, std::string& error) {
+    BakeInput in;
+    if (!Prepare(vertices, indices, s, in, error)) return false;
+    Hasher h;
+    // A newer Detour lays its tiles out differently: its version is part of the key.
+    h.Value(static_cast<int>(DT_NAVMESH_VERSION));
+    const rcConfig& c = in.cfg;
+    for (float f : {c.cs, c.ch, c.walkableSlopeAngle, c.maxSimplificationError, c.detailSampleDist,
+                    c.detailSampleMaxError, s.agentHeight, s.agentRadius, s.agentClimb})
+        h.Value(f);
+    for (int i : {c.walkableHeight, c.walkableClimb, c.walkableRadius, c.maxEdgeLen, c.minRegionArea,
+                  c.mergeRegionArea, c.maxVertsPerPoly, in.nverts, in.ntris})
+        h.Value(i);
+    h.Bytes(in.verts.data(), in.verts.size() * sizeof(float));
+    h.Bytes(indices.data(), static_cast<size_t>(in.ntris) * 3 * sizeof(int));
+    h.Bytes(in.areas.data(), in.areas.size());
+    key = h.h;
+    return true;
+}
+
+bool NavMeshData::Bake(const std::vector<Vector3>& vertices, const std::vector<int>& indices,
+                       const NavBuildSettings& s, std::vector<unsigned char>& blob, std::string& error) {
+    blob.clear();
+    BakeInput in;
+    if (!Prepare(vertices, indices, s, in, error)) return false;
+    rcConfig& cfg = in.cfg;
     rcContext ctx(false);
     BakeScratch b;
     b.hf = rcAllocHeightfield();
@@ -92,9 +159,7 @@ bool NavMeshData::Build(const std::vector<Vector3>& vertices, const std::vector<
         error = "out of memory for the height field";
         return false;
     }
-    std::vector<unsigned char> areas(ntris, 0);
-    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts.data(), nverts, indices.data(), ntris, areas.data());
-    if (!rcRasterizeTriangles(&ctx, verts.data(), nverts, indices.data(), areas.data(), ntris, *b.hf,
+    if (!rcRasterizeTriangles(&ctx, in.verts.data(), in.nverts, indices.data(), in.areas.data(), in.ntris, *b.hf,
                               cfg.walkableClimb)) {
         error = "rasterising the triangles failed";
         return false;
@@ -162,8 +227,51 @@ bool NavMeshData::Build(const std::vector<Vector3>& vertices, const std::vector<
         error = "packing the navigation mesh failed";
         return false;
     }
+    blob.assign(data, data + size);
+    dtFree(data);
+    return true;
+}
+
+bool NavMeshData::Load(const unsigned char* blob, size_t size, const NavBuildSettings& s, std::string& error) {
+    if (!blob || size < sizeof(dtMeshHeader) || size > static_cast<size_t>(std::numeric_limits<int>::max())) {
+        error = "the mesh data is too short";
+        return false;
+    }
+    // Detour lays the tile's arrays out behind the header without checking
+    // them against the size it is given: check here, so a bad blob is refused
+    // instead of read past its end.
+    dtMeshHeader h;
+    std::memcpy(&h, blob, sizeof h);
+    if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION) {
+        error = "the mesh data is of another format";
+        return false;
+    }
+    auto part = [](long long count, size_t elem) { return count < 0 ? -1LL : (count * static_cast<long long>(elem) + 3) & ~3LL; };
+    long long parts[] = {part(1, sizeof(dtMeshHeader)),
+                         part(h.vertCount, sizeof(float) * 3),
+                         part(h.polyCount, sizeof(dtPoly)),
+                         part(h.maxLinkCount, sizeof(dtLink)),
+                         part(h.detailMeshCount, sizeof(dtPolyDetail)),
+                         part(h.detailVertCount, sizeof(float) * 3),
+                         part(h.detailTriCount, 4),
+                         part(h.bvNodeCount, sizeof(dtBVNode)),
+                         part(h.offMeshConCount, sizeof(dtOffMeshConnection))};
+    long long need = 0;
+    for (long long n : parts) need = (n < 0 || need < 0) ? -1 : need + n;
+    if (need < 0 || need > static_cast<long long>(size) || h.polyCount <= 0) {
+        error = "the mesh data does not hold what its header lists";
+        return false;
+    }
+    // Detour keeps the tile in place and frees it with the mesh.
+    auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(size), DT_ALLOC_PERM));
+    if (!data) {
+        error = "out of memory for the navigation mesh";
+        return false;
+    }
+    std::memcpy(data, blob, size);
     dtNavMesh* mesh = dtAllocNavMesh();
-    if (!mesh || dtStatusFailed(mesh->init(data, size, DT_TILE_FREE_DATA))) {
+    if (!mesh || dtStatusFailed(mesh->init(data, static_cast<int>(size), DT_TILE_FREE_DATA))) {
+        // A failed init leaves the data with us.
         dtFree(data);
         dtFreeNavMesh(mesh);
         error = "loading the navigation mesh failed";
@@ -180,8 +288,16 @@ bool NavMeshData::Build(const std::vector<Vector3>& vertices, const std::vector<
     dtFreeNavMesh(mesh_);
     mesh_ = mesh;
     query_ = query;
-    polyCount_ = b.pmesh->npolys;
+    settings_ = s;
+    const dtMeshTile* tile = static_cast<const dtNavMesh*>(mesh_)->getTile(0);
+    polyCount_ = tile && tile->header ? tile->header->polyCount : 0;
     return true;
+}
+
+bool NavMeshData::Build(const std::vector<Vector3>& vertices, const std::vector<int>& indices,
+                        const NavBuildSettings& s, std::string& error) {
+    std::vector<unsigned char> blob;
+    return Bake(vertices, indices, s, blob, error) && Load(blob.data(), blob.size(), s, error);
 }
 
 dtPolyRef NavMeshData::Nearest(Vector3 p, Vector3 ext, Vector3* onMesh) const {

@@ -4,13 +4,23 @@
 
 #include "platform/log/Log.h"
 #include "platform/nav/NavAgent.h"
+#include "platform/nav/NavMeshCache.h"
 #include "platform/nav/NavMeshData.h"
 #include "platform/nav/NavSurface.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/Engine.h"
 
-NavigationSystem::NavigationSystem() = default;
+namespace {
+std::filesystem::path& DefaultFolder() {
+    static std::filesystem::path folder;
+    return folder;
+}
+}  // namespace
+
+NavigationSystem::NavigationSystem() : cacheFolder_(DefaultFolder()) {}
+void NavigationSystem::SetDefaultCacheFolder(std::filesystem::path folder) { DefaultFolder() = std::move(folder); }
+const std::filesystem::path& NavigationSystem::DefaultCacheFolder() { return DefaultFolder(); }
 NavigationSystem::~NavigationSystem() = default;
 
 NavigationSystem* NavigationSystem::Current() {
@@ -24,6 +34,7 @@ void NavigationSystem::SceneUnloading(Scene&) { Clear(); }
 void NavigationSystem::Clear() {
     if (mesh_) ++version_;
     mesh_.reset();
+    source_ = MeshSource::None;
 }
 
 namespace {
@@ -58,6 +69,35 @@ void NavigationSystem::CollectSceneGeometry(const NavBuildSettings& s, std::vect
     }
 }
 
+bool NavigationSystem::Make(const std::string& label, const std::vector<Vector3>& vertices,
+                            const std::vector<int>& indices, const NavBuildSettings& settings, std::string& error) {
+    auto data = std::make_unique<NavMeshData>();
+    MeshSource source = MeshSource::Baked;
+    NavMeshCache cache(cacheFolder_);
+    uint64_t key = 0;
+    bool keyed = !cacheFolder_.empty() && NavMeshData::Key(vertices, indices, settings, key, error);
+    std::vector<unsigned char> blob;
+    if (keyed && cache.Read(label, key, blob)) {
+        std::string why;
+        if (data->Load(blob.data(), blob.size(), settings, why)) {
+            source = MeshSource::Cache;
+        } else {
+            Log::Warning("navigation: ignoring the mesh cache file " + cache.FileFor(label, key).string() + ": " +
+                         why + "; the mesh is baked anew and the file replaced");
+        }
+    }
+    if (source != MeshSource::Cache) {
+        if (!NavMeshData::Bake(vertices, indices, settings, blob, error) ||
+            !data->Load(blob.data(), blob.size(), settings, error))
+            return false;
+        if (keyed) cache.Write(label, key, blob);
+    }
+    mesh_ = std::move(data);
+    source_ = source;
+    ++version_;
+    return true;
+}
+
 bool NavigationSystem::Bake() {
     Engine* engine = Engine::TryGet();
     if (!engine) return false;
@@ -74,30 +114,25 @@ bool NavigationSystem::Bake() {
         return false;
     }
     std::string error;
-    auto data = std::make_unique<NavMeshData>();
-    if (!data->Build(vertices, indices, s, error)) {
+    if (!Make(scene.Name(), vertices, indices, s, error)) {
         Log::Warning("navigation: scene " + scene.Name() + ": " + error + "; agents will stay put");
         Clear();
         return false;
     }
-    Log::Info("navigation: scene " + scene.Name() + ": " + std::to_string(data->PolyCount()) + " polygons from " +
-              std::to_string(indices.size() / 3) + " triangles");
-    mesh_ = std::move(data);
-    ++version_;
+    Log::Info("navigation: scene " + scene.Name() + ": " + std::to_string(mesh_->PolyCount()) + " polygons from " +
+              std::to_string(indices.size() / 3) + " triangles" +
+              (source_ == MeshSource::Cache ? " (kept from an earlier bake)" : ""));
     return true;
 }
 
 bool NavigationSystem::BakeFromTriangles(const std::vector<Vector3>& vertices, const std::vector<int>& indices,
-                                         const NavBuildSettings& settings) {
+                                         const NavBuildSettings& settings, const std::string& label) {
     std::string error;
-    auto data = std::make_unique<NavMeshData>();
-    if (!data->Build(vertices, indices, settings, error)) {
-        Log::Warning("navigation: " + error);
+    if (!Make(label, vertices, indices, settings, error)) {
+        Log::Warning("navigation: " + label + ": " + error);
         Clear();
         return false;
     }
-    mesh_ = std::move(data);
-    ++version_;
     return true;
 }
 

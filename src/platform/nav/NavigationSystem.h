@@ -16,8 +16,15 @@
 // block (see NavBuildSettings). The mesh is one solo tile; a 100 x 100 level
 // bakes in a fraction of a second at the default 0.2 cell size.
 //
+// With a cache folder set, a bake first looks for a mesh made from the same
+// geometry and settings (see NavMeshCache), and keeps what it bakes there:
+// later starts of an unchanged level skip the bake. Without one (the default,
+// and what tests get unless they choose a folder) nothing is written.
+//
 // Error tier: content. A scene with nothing walkable logs a warning and has
-// no mesh; agents then stay where they are and queries report no hit.
+// no mesh; agents then stay where they are and queries report no hit. A bad
+// cache file or an unwritable cache folder logs a warning; the bake goes on.
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,13 +52,26 @@ public:
     // nothing walkable was found; the reason is logged.
     bool Bake();
     // Bakes the given world triangles (three indices each, wound so that the
-    // cross product of (b - a) and (c - a) points up for a floor).
+    // cross product of (b - a) and (c - a) points up for a floor). `label`
+    // names the mesh in the cache folder and in log lines.
     bool BakeFromTriangles(const std::vector<Vector3>& vertices, const std::vector<int>& indices,
-                           const NavBuildSettings& settings = {});
+                           const NavBuildSettings& settings = {}, const std::string& label = "triangles");
     // Drops the mesh.
     void Clear();
 
     bool HasMesh() const { return mesh_ != nullptr; }
+
+    // Where baked meshes are kept between runs; empty keeps none. A module
+    // starts with the process-wide default, which the application sets from
+    // its data folder before the engine is built.
+    void SetCacheFolder(std::filesystem::path folder) { cacheFolder_ = std::move(folder); }
+    const std::filesystem::path& CacheFolder() const { return cacheFolder_; }
+    static void SetDefaultCacheFolder(std::filesystem::path folder);
+    static const std::filesystem::path& DefaultCacheFolder();
+
+    // Where the current mesh came from.
+    enum class MeshSource { None, Baked, Cache };
+    MeshSource LastMeshSource() const { return source_; }
     // Changes every time a new mesh replaces the old one (agents re-place themselves).
     int MeshVersion() const { return version_; }
     NavMeshData* Data() const { return mesh_.get(); }
@@ -60,6 +80,13 @@ public:
                                      std::vector<int>& indices);
 
 private:
+    // The cache lookup, the bake and the cache write shared by both bakes.
+    // False with `error` set when nothing could be made.
+    bool Make(const std::string& label, const std::vector<Vector3>& vertices, const std::vector<int>& indices,
+              const NavBuildSettings& settings, std::string& error);
+
     std::unique_ptr<NavMeshData> mesh_;
     int version_ = 0;
+    std::filesystem::path cacheFolder_;
+    MeshSource source_ = MeshSource::None;
 };
