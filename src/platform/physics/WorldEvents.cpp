@@ -23,17 +23,12 @@ Vector3 VelocityOf(Collider& c) {
     return b->Velocity();
 }
 
-// The objects whose components hear about `self`: its own, and its body's
-// when the body sits on an ancestor.
-std::vector<Ref<Component>> Receivers(Collider& self) {
-    std::vector<Ref<Component>> out;
-    SceneObject* objs[2] = {&self.Owner(), nullptr};
-    if (PhysicsBody* b = self.AttachedBody(); b && &b->Owner() != &self.Owner()) objs[1] = &b->Owner();
-    for (SceneObject* o : objs) {
-        if (!o || !o->ActiveInHierarchy()) continue;
-        for (int i = 0; i < o->ComponentCount(); ++i) out.emplace_back(o->ComponentAt(i));
-    }
-    return out;
+// The hook bit of a phase, for collisions or triggers.
+uint8_t HookBit(bool trigger, int phase) {
+    static constexpr uint8_t kBits[2][3] = {
+        {Component::kCollisionBeginHook, Component::kCollisionStayHook, Component::kCollisionEndHook},
+        {Component::kTriggerBeginHook, Component::kTriggerStayHook, Component::kTriggerEndHook}};
+    return kBits[trigger ? 1 : 0][phase];
 }
 
 }  // namespace
@@ -44,7 +39,7 @@ void WorldImpl::CollectAndDeliver() {
         p.awake = false;
         p.points.clear();
     }
-    std::vector<std::pair<int, int>> begun;
+    begun.clear();
     int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -52,6 +47,12 @@ void WorldImpl::CollectAndDeliver() {
         auto* a1 = static_cast<Actor*>(m->getBody1()->getUserPointer());
         if (!a0 || !a1) continue;
         bool awake = Awake(a0) || Awake(a1);
+        // The points of a manifold mostly share one pair of colliders (all
+        // of them unless a compound touched with several children).
+        Collider* lastC0 = nullptr;
+        Collider* lastC1 = nullptr;
+        ContactPair* last = nullptr;
+        bool lastSwap = false;
         for (int k = 0; k < m->getNumContacts(); ++k) {
             const btManifoldPoint& cp = m->getContactPoint(k);
             Collider* c0 = a0->ColliderAt(cp.m_index0);
@@ -59,36 +60,43 @@ void WorldImpl::CollectAndDeliver() {
             if (!c0 || !c1 || c0 == c1) continue;
             bool trigger = c0->IsTrigger() || c1->IsTrigger();
             if (cp.getDistance() > (trigger ? 0.0f : kTouching)) continue;
-            bool swap = c1->InstanceId() < c0->InstanceId();
-            Collider* a = swap ? c1 : c0;
-            Collider* b = swap ? c0 : c1;
-            std::pair<int, int> key(a->InstanceId(), b->InstanceId());
-            auto [it, inserted] = pairs.try_emplace(key);
-            ContactPair& p = it->second;
-            if (inserted) {
-                p.a.Reset(a);
-                p.b.Reset(b);
-                p.trigger = trigger;
-                p.fresh = true;
-                begun.push_back(key);
+            if (c0 != lastC0 || c1 != lastC1) {
+                lastC0 = c0;
+                lastC1 = c1;
+                lastSwap = c1->InstanceId() < c0->InstanceId();
+                Collider* a = lastSwap ? c1 : c0;
+                Collider* b = lastSwap ? c0 : c1;
+                std::pair<int, int> key(a->InstanceId(), b->InstanceId());
+                auto [it, inserted] = pairs.try_emplace(key);
+                last = &it->second;
+                if (inserted) {
+                    last->a.Reset(a);
+                    last->b.Reset(b);
+                    last->trigger = trigger;
+                    last->fresh = true;
+                    begun.push_back(key);
+                }
+                if (!last->seen) {
+                    last->velA = VelocityOf(*a);
+                    last->velB = VelocityOf(*b);
+                }
+                last->seen = true;
+                last->awake = last->awake || awake;
             }
-            if (!p.seen) {
-                p.velA = VelocityOf(*a);
-                p.velB = VelocityOf(*b);
-            }
-            p.seen = true;
-            p.awake = p.awake || awake;
             // Bullet's normal points from body 1 to body 0; seen from `a` it
             // must point from b to a.
             Vector3 normal = FromBt(cp.m_normalWorldOnB);
-            if (swap) normal = -normal;
+            if (lastSwap) normal = -normal;
             Vector3 point = (FromBt(cp.getPositionWorldOnA()) + FromBt(cp.getPositionWorldOnB())) * 0.5f;
-            p.points.push_back({point, normal, cp.getDistance(), a, b});
+            Collider* a = lastSwap ? c1 : c0;
+            Collider* b = lastSwap ? c0 : c1;
+            last->points.push_back({point, normal, cp.getDistance(), a, b});
         }
     }
     // Order of delivery: begins, stays, ends; each list is fixed before any
     // handler runs, so handlers may destroy, switch off or query freely.
-    std::vector<std::pair<int, int>> stays, ends;
+    stays.clear();
+    ends.clear();
     for (auto& [key, p] : pairs) {
         if (!p.seen) ends.push_back(key);
         else if (!p.fresh && p.awake) stays.push_back(key);
@@ -103,44 +111,70 @@ void WorldImpl::CollectAndDeliver() {
     for (auto& k : ends) pairs.erase(k);
 }
 
+bool WorldImpl::GatherListeners(Collider& self, uint8_t hook) {
+    SceneObject* objs[2] = {&self.Owner(), nullptr};
+    if (PhysicsBody* b = self.AttachedBody(); b && &b->Owner() != &self.Owner()) objs[1] = &b->Owner();
+    bool any = false;
+    for (SceneObject* o : objs) {
+        if (!o || !o->ActiveInHierarchy()) continue;
+        for (int i = 0, n = o->ComponentCount(); i < n; ++i) {
+            Component* c = o->ComponentAt(i);
+            if (c && (c->ContactHooks() & hook)) {
+                listeners.emplace_back(c);
+                any = true;
+            }
+        }
+    }
+    return any;
+}
+
 void WorldImpl::Deliver(ContactPair& p, int phase) {
-    // Copies: a handler may end up erasing nothing, but the pair's points are
-    // rewritten only by the next step.
-    Ref<Collider> refs[2] = {p.a, p.b};
-    std::vector<ContactPoint> points = p.points;
-    Vector3 vel[2] = {p.velA, p.velB};
-    bool trigger = p.trigger;
+    // Only components whose class overrides this phase's hook hear it; the
+    // pair's points are rewritten only by the next step, so they are read in
+    // place. A handler may destroy anything, the pair's colliders included:
+    // everything is looked up again through its handle before each call.
+    uint8_t hook = HookBit(p.trigger, phase);
+    Ref<Collider>* refs[2] = {&p.a, &p.b};
     for (int side = 0; side < 2; ++side) {
-        Collider* self = refs[side].Get();
-        Collider* other = refs[1 - side].Get();
+        Collider* self = refs[side]->Get();
+        Collider* other = refs[1 - side]->Get();
         if (!self || !other) continue;
-        std::vector<Ref<Component>> receivers = Receivers(*self);
-        for (Ref<Component>& r : receivers) {
-            // Anything may have gone since the last call.
-            self = refs[side].Get();
-            other = refs[1 - side].Get();
-            Component* c = r.Get();
-            if (!self || !other || !c || !c->Owner().ActiveInHierarchy()) continue;
-            if (trigger) {
+        size_t first = listeners.size();
+        if (!GatherListeners(*self, hook)) continue;
+        size_t end = listeners.size();
+        if (p.trigger) {
+            for (size_t i = first; i < end; ++i) {
+                self = refs[side]->Get();
+                other = refs[1 - side]->Get();
+                Component* c = listeners[i].Get();
+                if (!self || !other || !c || !c->Owner().ActiveInHierarchy()) continue;
                 if (phase == kBegin) c->OnTriggerBegin(*other);
                 else if (phase == kStay) c->OnTriggerStay(*other);
                 else c->OnTriggerEnd(*other);
-                continue;
             }
+        } else {
+            // One collision per side, shared by its listeners; its contact
+            // list borrows a kept buffer so a step allocates nothing here.
             PhysicsBody* otherBody = other->AttachedBody();
             Collision col(*other, otherBody, otherBody ? otherBody->Owner() : other->Owner());
-            col.relativeVelocity = vel[side] - vel[1 - side];
-            col.contacts.reserve(points.size());
-            for (const ContactPoint& cp : points) {
-                ContactPoint seen = cp;
+            col.relativeVelocity = side == 0 ? p.velA - p.velB : p.velB - p.velA;
+            col.contacts.swap(contactScratch);
+            col.contacts.clear();
+            for (const ContactPoint& cp : p.points) {
+                ContactPoint& seen = col.contacts.emplace_back(cp);
                 seen.thisCollider = self;
                 seen.otherCollider = other;
                 if (side == 1) seen.normal = -cp.normal;
-                col.contacts.push_back(seen);
             }
-            if (phase == kBegin) c->OnCollisionBegin(col);
-            else if (phase == kStay) c->OnCollisionStay(col);
-            else c->OnCollisionEnd(col);
+            for (size_t i = first; i < end; ++i) {
+                Component* c = listeners[i].Get();
+                if (!refs[side]->Get() || !refs[1 - side]->Get() || !c || !c->Owner().ActiveInHierarchy()) continue;
+                if (phase == kBegin) c->OnCollisionBegin(col);
+                else if (phase == kStay) c->OnCollisionStay(col);
+                else c->OnCollisionEnd(col);
+            }
+            col.contacts.swap(contactScratch);
         }
+        listeners.resize(first);
     }
 }

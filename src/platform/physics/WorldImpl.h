@@ -164,6 +164,14 @@ struct WorldImpl : public btOverlapFilterCallback {
     // ---- events (Events.cpp) ----
     void CollectAndDeliver();
     void Deliver(ContactPair& p, int phase);
+    // Appends the components that hear `hook` about `self` (on its
+    // object, and on its body's object when that is an ancestor) to
+    // `listeners`; false when there are none.
+    bool GatherListeners(Collider& self, uint8_t hook);
+    // Kept between steps so delivery reuses their storage.
+    std::vector<std::pair<int, int>> begun, stays, ends;
+    std::vector<Ref<Component>> listeners;
+    std::vector<ContactPoint> contactScratch;
 
     // ---- layer filter ----
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;

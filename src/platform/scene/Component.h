@@ -7,10 +7,28 @@
 //   PhysicsTick / Tick / LateTick   every physics step / frame, while enabled and started
 //   OnDisable  when it stops being enabled or its object goes inactive
 //   OnDestroy  once, when it is destroyed (only if OnCreate ran)
-// Programming errors (calling a hook by hand, touching a dead component)
-// assert; bad content is reported through the log.
+// The lifecycle and tick hooks are protected: only the engine calls them, so
+// calling one by hand does not compile (a subclass may still chain to its
+// base's). The event hooks (collisions, triggers, the immediate-mode pass,
+// root motion, the pose pass) stay public for the modules that deliver them.
+//
+// Two tiers of errors:
+//   - A programming error (Owner() of a component that was never added,
+//     touching a dead Ref, adding to an object that is being destroyed,
+//     using the engine when none runs) fails a SANDBOX_CHECK: it logs the
+//     file, the line and what to do, in every build, and the call returns a
+//     safe value (a placeholder object, null, an empty handle) that the
+//     function's comment names.
+//   - Bad content (an unknown type name, a field with a bad value) logs a
+//     warning or error naming the file and path, and carries on with a safe
+//     value.
+// Hooks of a dying object (its OnDisable and OnDestroy while it is being
+// destroyed) may read it and talk to other objects, but adding components or
+// children to it is refused (a check fails and null is returned).
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/scene/Fields.h"
@@ -29,7 +47,10 @@ public:
     Component() = default;
     ~Component() override = default;
 
-    SceneObject& Owner() const { return *owner_; }
+    // The object this component is attached to. For a component that was
+    // never added, a check fails and the engine's placeholder object is
+    // returned.
+    SceneObject& Owner() const;
     Transform& GetTransform() const;
     const std::string& Name() const;
 
@@ -74,15 +95,7 @@ public:
     // Authored fields, for loading, cloning and inspection.
     virtual void VisitFields(FieldVisitor&) {}
 
-    // Hooks.
-    virtual void OnCreate() {}
-    virtual void OnStart() {}
-    virtual void OnEnable() {}
-    virtual void OnDisable() {}
-    virtual void OnDestroy() {}
-    virtual void Tick() {}
-    virtual void PhysicsTick() {}
-    virtual void LateTick() {}
+    // Event hooks, called by the modules that deliver the events.
     virtual void OnGui(Gui&) {}
     virtual void OnCollisionBegin(const Collision&) {}
     virtual void OnCollisionStay(const Collision&) {}
@@ -93,8 +106,36 @@ public:
     virtual void OnRootMotion() {}
     virtual void OnPosePass(int /*layer*/) {}
 
+    // The collision and trigger hooks this component's class overrides, so
+    // the physics world calls only those. Known from the class when the
+    // component is made by AddComponent<T> or the type registry; a component
+    // made any other way hears every hook.
+    enum ContactHook : uint8_t {
+        kCollisionBeginHook = 1 << 0,
+        kCollisionStayHook = 1 << 1,
+        kCollisionEndHook = 1 << 2,
+        kTriggerBeginHook = 1 << 3,
+        kTriggerStayHook = 1 << 4,
+        kTriggerEndHook = 1 << 5,
+        kAllContactHooks = (1 << 6) - 1,
+    };
+    uint8_t ContactHooks() const { return contactHooks_; }
+    template <class T> static constexpr uint8_t ContactHooksOf();
+
+protected:
+    // Lifecycle and tick hooks, called only by the engine.
+    virtual void OnCreate() {}
+    virtual void OnStart() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void Tick() {}
+    virtual void PhysicsTick() {}
+    virtual void LateTick() {}
+
 private:
     friend class SceneObject;
+    friend class Types;
     friend class Engine;
     friend class ObjectCloner;
     friend class SceneLoader;
@@ -107,6 +148,29 @@ private:
     bool destroying_ = false;
     bool startQueued_ = false;
     int registryIndex_ = -1;
+    uint8_t contactHooks_ = kAllContactHooks;
 };
+
+// A hook counts as overridden unless the name, looked up in T, still finds
+// Component's own public declaration: an override declared private or
+// protected cannot be named from here, which also counts as overridden.
+template <class T>
+constexpr uint8_t Component::ContactHooksOf() {
+    uint8_t hooks = 0;
+#define SANDBOX_CONTACT_HOOK(name, Arg, bit)                                                          \
+    if constexpr (requires { &T::name; }) {                                                           \
+        if constexpr (!std::is_same_v<decltype(&T::name), void (Component::*)(Arg)>) hooks |= (bit); \
+    } else {                                                                                          \
+        hooks |= (bit);                                                                               \
+    }
+    SANDBOX_CONTACT_HOOK(OnCollisionBegin, const Collision&, kCollisionBeginHook)
+    SANDBOX_CONTACT_HOOK(OnCollisionStay, const Collision&, kCollisionStayHook)
+    SANDBOX_CONTACT_HOOK(OnCollisionEnd, const Collision&, kCollisionEndHook)
+    SANDBOX_CONTACT_HOOK(OnTriggerBegin, Collider&, kTriggerBeginHook)
+    SANDBOX_CONTACT_HOOK(OnTriggerStay, Collider&, kTriggerStayHook)
+    SANDBOX_CONTACT_HOOK(OnTriggerEnd, Collider&, kTriggerEndHook)
+#undef SANDBOX_CONTACT_HOOK
+    return hooks;
+}
 
 #include "platform/scene/SceneObject.h"

@@ -2,6 +2,8 @@
 // safety when handlers destroy things.
 #include "PhysicsFixture.h"
 
+#include "platform/scene/Types.h"
+
 using EventTest = PhysicsFixture;
 
 TEST_F(EventTest, LandingReportsBeginThenStayThenEndWithContacts) {
@@ -181,4 +183,63 @@ TEST_F(EventTest, IgnoredLayerPairsPassThroughEachOther) {
     LogCapture capture;
     Physics::IgnoreLayerCollision(0, 32, true);
     EXPECT_TRUE(capture.Contains("layers are 0 to 31", LogLevel::Warning));
+}
+
+namespace {
+
+// Hook overrides declared out of the base's reach, and one inherited.
+class HidesItsBegin : public Component {
+public:
+    int begins = 0, triggers = 0;
+
+private:
+    void OnCollisionBegin(const Collision&) override { ++begins; }
+
+protected:
+    void OnTriggerBegin(Collider&) override { ++triggers; }
+};
+class InheritsItsBegin final : public HidesItsBegin {};
+class HearsNothing final : public Component {};
+class EndsOnly final : public Component {
+public:
+    void OnCollisionEnd(const Collision&) override {}
+};
+
+}  // namespace
+
+TEST_F(EventTest, OnlyOverriddenHooksCountAsHeard) {
+    using C = Component;
+    struct Case {
+        const char* what;
+        uint8_t hooks, expected;
+    };
+    const Case cases[] = {
+        {"no overrides", C::ContactHooksOf<HearsNothing>(), 0},
+        {"one public override", C::ContactHooksOf<EndsOnly>(), C::kCollisionEndHook},
+        {"private and protected overrides", C::ContactHooksOf<HidesItsBegin>(),
+         C::kCollisionBeginHook | C::kTriggerBeginHook},
+        {"overrides of a base class", C::ContactHooksOf<InheritsItsBegin>(),
+         C::kCollisionBeginHook | C::kTriggerBeginHook},
+        {"every hook", C::ContactHooksOf<EventLog>(), C::kAllContactHooks},
+    };
+    for (const Case& c : cases) EXPECT_EQ(int(c.hooks), int(c.expected)) << c.what;
+}
+
+TEST_F(EventTest, HiddenAndInheritedOverridesHearTheirHooks) {
+    Types::RegisterComponent<InheritsItsBegin>("EventTestInheritsItsBegin");
+    PhysicsBody* box = DynamicBox("Crate", {0, 1, 0});
+    auto* hidden = box->Owner().AddComponent<HidesItsBegin>();
+    auto* named = static_cast<HidesItsBegin*>(box->Owner().AddComponent("EventTestInheritsItsBegin"));
+    ASSERT_NE(named, nullptr);
+    auto* deaf = box->Owner().AddComponent<HearsNothing>();
+    EXPECT_EQ(deaf->ContactHooks(), 0);
+    SceneObject* zone = StaticBox("Zone", {0, 0.5f, 3}, {2, 2, 2});
+    zone->GetComponent<BoxCollider>()->SetTrigger(true);
+    Seconds(1.0f);
+    EXPECT_EQ(hidden->begins, 1) << "a private override is still called";
+    EXPECT_EQ(named->begins, 1) << "a component made by the type registry knows its hooks too";
+    box->GetTransform().SetPosition({0, 0.5f, 3});
+    Step(2);
+    EXPECT_EQ(hidden->triggers, 1);
+    EXPECT_EQ(named->triggers, 1);
 }
