@@ -20,6 +20,7 @@ namespace {
 struct Args {
     AppOptions app;
     std::string prefs;
+    std::string data;
     std::string scenario;
 };
 
@@ -36,6 +37,7 @@ const std::vector<Option>& Options() {
         {"--frames", "N", [](Args& a, const char* v) { a.app.frames = std::atoi(v); }},
         {"--seed", "N", [](Args& a, const char* v) { a.app.seed = static_cast<uint32_t>(std::strtoul(v, nullptr, 10)); }},
         {"--prefs", "FILE", [](Args& a, const char* v) { a.prefs = v; }},
+        {"--data", "DIR", [](Args& a, const char* v) { a.data = v; }},
         {"--assets", "DIR", [](Args& a, const char* v) { a.app.assets = v; }},
         {"--screenshot", "FILE", [](Args& a, const char* v) { a.app.screenshot = v; }},
         {"--scene", "ID", [](Args& a, const char* v) { a.app.scene = v; }},
@@ -85,6 +87,10 @@ bool Parse(int argc, char** argv, Args& a) {
 int main(int argc, char** argv) {
     Args args;
     if (!Parse(argc, argv, args)) return 2;
+    // The data folder holds the preferences (unless --prefs names a file),
+    // the analytics events and caches.
+    if (!args.data.empty()) Prefs::SetDataFolder(args.data);
+    // A refused file is reported by the store; the run goes on in memory.
     Prefs::Open(args.prefs.empty() ? Prefs::DefaultFile() : std::filesystem::path(args.prefs));
     RegisterGameTypes();
     if (!args.scenario.empty()) {

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
 #include "platform/log/Check.h"
 #include "platform/log/Log.h"
+#include "platform/store/Prefs.h"
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
@@ -12,5 +17,17 @@ int main(int argc, char** argv) {
     Check::SetHandler([](const CheckFailure& f) {
         ADD_FAILURE_AT(f.file, f.line) << "engine check failed: " << f.what;
     });
-    return RUN_ALL_TESTS();
+    // Whatever a test writes to the data folder (preferences, analytics
+    // events, caches) goes to a folder of this run, removed at the end.
+    std::string pattern = (std::filesystem::temp_directory_path() / "sandbox-test-data-XXXXXX").string();
+    const char* data = ::mkdtemp(pattern.data());
+    if (!data) {
+        std::fprintf(stderr, "cannot make a temporary data folder in %s\n", pattern.c_str());
+        return 1;
+    }
+    Prefs::SetDataFolder(data);
+    int result = RUN_ALL_TESTS();
+    std::error_code ec;
+    std::filesystem::remove_all(data, ec);
+    return result;
 }

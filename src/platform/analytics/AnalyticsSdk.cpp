@@ -12,7 +12,8 @@
 namespace analytics {
 namespace {
 struct State {
-    std::filesystem::path file;
+    std::filesystem::path file;  // set for the run; empty: the data folder's
+    std::filesystem::path resolved;
     std::vector<LoggedEvent> events;
     std::mutex mutex;  // guards `ready` and `workers`
     std::vector<std::function<void()>> ready;
@@ -45,8 +46,10 @@ const char* DependencyStatusName(DependencyStatus s) {
 void Sdk::SetEventsFile(std::filesystem::path file) { S().file = std::move(file); }
 
 const std::filesystem::path& Sdk::EventsFile() {
-    if (S().file.empty()) S().file = Prefs::DataFolder() / "analytics-events.jsonl";
-    return S().file;
+    // Follows the data folder, which the command line may set after start-up.
+    State& s = S();
+    s.resolved = s.file.empty() ? Prefs::DataFolder() / "analytics-events.jsonl" : s.file;
+    return s.resolved;
 }
 
 void Sdk::SetSimulatedStatus(DependencyStatus s) { S().simulated = s; }

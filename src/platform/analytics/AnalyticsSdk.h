@@ -1,7 +1,7 @@
 #pragma once
 // The analytics service stand-in. Events are appended, one JSON object per
-// line, to "analytics-events.jsonl" in the user's data folder (or a file set
-// for the run). The dependency check runs on a worker thread; its
+// line, to "analytics-events.jsonl" in the data folder (Prefs::DataFolder(),
+// which --data sets), or to a file set for the run. The dependency check runs on a worker thread; its
 // continuation is queued and run on the main thread by the next engine frame
 // (or by RunPendingContinuations).
 #include <filesystem>
@@ -43,7 +43,8 @@ struct App {
 
 class Sdk {
 public:
-    // Where events go; by default <data folder>/analytics-events.jsonl.
+    // Where events go; by default (or after an empty path)
+    // <data folder>/analytics-events.jsonl.
     static void SetEventsFile(std::filesystem::path file);
     static const std::filesystem::path& EventsFile();
     // Starts the check; `done` runs later on the main thread with the status.
