@@ -14,6 +14,7 @@
 #include "game/ScenarioRunner.h"
 #include "platform/scene/Engine.h"
 #include "platform/app/App.h"
+#include "platform/nav/NavigationSystem.h"
 #include "platform/store/Prefs.h"
 
 namespace {
@@ -92,6 +93,8 @@ int main(int argc, char** argv) {
     if (!args.data.empty()) Prefs::SetDataFolder(args.data);
     // A refused file is reported by the store; the run goes on in memory.
     Prefs::Open(args.prefs.empty() ? Prefs::DefaultFile() : std::filesystem::path(args.prefs));
+    // Baked navigation meshes are kept there too: an unchanged level skips its bake.
+    NavigationSystem::SetDefaultCacheFolder(Prefs::DataFolder() / "navmesh");
     RegisterGameTypes();
     if (!args.scenario.empty()) {
         std::string file = args.scenario;
