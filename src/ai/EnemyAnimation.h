@@ -1,0 +1,54 @@
+#pragma once
+// The NPC body's motion: feeds the animation controller from the navigation
+// agent and the brain's flags, lets the clips' root motion drive the agent,
+// and bends the spine towards the target while aiming. An aim request
+// becomes an aim only once the NPC faces its target within the dead zone.
+#include "platform/math/Math.h"
+#include "platform/scene/Component.h"
+
+class AnimationController;
+class NavAgent;
+
+namespace EnemyAI {
+
+class StateController;
+
+class EnemyAnimation : public Component {
+public:
+    Ref<AnimationController> anim;
+    Ref<SceneObject> gunMuzzle;
+    // Last turning speed fed to the animation, radians per second.
+    float angularSpeed = 0;
+
+    void ActivatePendingAim() { pendingAim = true; }
+    void AbortPendingAim();
+    bool PendingAim() const { return pendingAim; }
+    void NavAnimSetup();
+    void Setup(float speed, float angle, Vector3 strafeDirection);
+
+    void OnCreate() override;
+    void Tick() override;
+    void OnRootMotion() override;
+    void LateTick() override;
+    void VisitFields(FieldVisitor& v) override;
+
+private:
+    Ref<StateController> controller;
+    Ref<NavAgent> nav;
+    bool pendingAim = false;
+    Ref<SceneObject> hips;
+    Ref<SceneObject> spine;
+    Vector3 initialRootRotation;
+    Vector3 initialHipsRotation;
+    Vector3 initialSpineRotation;
+    Quaternion lastRotation = Quaternion::identity();
+    float timeCountAim = 0;
+    float timeCountGuard = 0;
+    float turnSpeed = 25;
+};
+
+// The first child named "muzzle" under a direct child of the right-hand
+// bone (the gun held in that hand); null when there is none.
+SceneObject* FindGunMuzzle(AnimationController* anim);
+
+}  // namespace EnemyAI

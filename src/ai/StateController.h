@@ -1,0 +1,116 @@
+#pragma once
+// The NPC brain: a state machine over shared State, Decision and Action
+// assets. Every per-NPC value lives here, in `variables`, or in the
+// process-wide cover-spot registry, so one asset serves any number of NPCs.
+//
+// Each frame tick runs the current state's actions, then its transitions.
+// A routine re-runs the current state's enable hooks once a second (and
+// re-chooses the enemy). The freeze tool disables the component: the frame
+// tick stops, the once-a-second routine does not.
+#include <map>
+#include <vector>
+
+#include "ai/EnemyVariables.h"
+#include "ai/State.h"
+#include "platform/math/Math.h"
+#include "platform/scene/Component.h"
+
+class NavAgent;
+
+namespace EnemyAI {
+
+class ClassStats;
+class CoverLookup;
+class Decision;
+class EnemyAnimation;
+class GeneralStats;
+
+class StateController : public Component {
+public:
+    AssetRef<GeneralStats> generalStats;
+    AssetRef<ClassStats> classStats;
+    AssetRef<State> currentState;
+    AssetRef<State> remainState;
+    Ref<SceneObject> aimTarget;
+    std::vector<Vector3> patrolWayPoints;
+    // Rounds left in the magazine; the template value is the magazine size.
+    int bullets = 0;
+    float viewRadius = 0;
+    // Full width of the sight cone, degrees.
+    float viewAngle = 0;
+    float perceptionRadius = 0;
+    float nearRadius = 0;
+    Ref<NavAgent> nav;
+    int waypointIndex = 0;
+    int maximumBurst = 7;
+    float blindEngageTime = 30;
+    bool targetInSight = false;
+    bool focusSight = false;
+    bool reloading = false;
+    bool hadClearShot = false;
+    bool haveClearShot = false;
+    // Identity of the cover object whose spot the NPC took, -1 for none.
+    int coverHash = -1;
+    Ref<EnemyAnimation> enemyAnimation;
+    EnemyVariables variables;
+    Ref<CoverLookup> coverLookup;
+    Vector3 personalTarget;
+    float SpeedMultiplier = 1;
+
+    // Multiplies the speed multiplier (doses compound) and shows it to the
+    // animation as "speedMultiplier". Speeds already given to the agent stay.
+    void SpeedMultiplierApply(float mult);
+    // This controller's registry entry; the infinite vector means no spot.
+    Vector3 CoverSpot() const;
+    void SetCoverSpot(Vector3 spot);
+    bool Strafing() const { return strafing; }
+    // Always writes the animation bool "Strafe".
+    void SetStrafing(bool value);
+    bool Aiming() const { return aiming; }
+    // Writes the animation bool "Aim" only when the value changes.
+    void SetAiming(bool value);
+    // The aim drops for `delay` seconds and comes back.
+    Routine UnstuckAim(float delay);
+    // Re-runs the current state's enable hooks, then lets the enemy choice run.
+    void InitGroup();
+    Routine CheckState();
+    // Anything but remainState (or nothing) becomes the current state.
+    void TransitionToState(State* nextState, Decision* decision);
+    void EndReloadWeapon();
+    // An alert at `target`; ignored unless the NPC has a live enemy.
+    void AlertCallback(Vector3 target);
+    // Whether another controller's claimed spot lies within `margin` of `spot`.
+    bool IsNearOtherSpot(Vector3 spot, float margin) const;
+    // Whether cover or an obstacle stands between the NPC's eyes and its
+    // enemy; one ray per frame tick, the answer cached for the rest of it.
+    bool BlockedSight();
+    int MagazineSize() const { return magBullets; }
+    bool AiActive() const { return aiActive; }
+
+    // The debug marker: a wire sphere of radius 0.2, 2.5 units above the NPC,
+    // in the current state's colour; false when there is no current state.
+    bool DebugMarker(Vector3& centre, float& radius, Color& colour) const;
+
+    // The process-wide cover-spot registry, keyed by controller identity.
+    static const std::map<int, Vector3>& CoverSpots();
+
+    void OnCreate() override;
+    void OnStart() override;
+    void Tick() override;
+    void OnDestroy() override;
+    bool ReceiveMessage(std::string_view name, const MessageArg& arg) override;
+    void VisitFields(FieldVisitor& v) override;
+
+private:
+    void WriteAnimBool(const char* name, bool value);
+    void WriteAnimFloat(const char* name, float value);
+
+    int magBullets = 0;
+    bool aiActive = false;
+    bool strafing = false;
+    bool aiming = false;
+    bool checkedOnLoop = false;
+    bool blockedSight = false;
+};
+
+}  // namespace EnemyAI
