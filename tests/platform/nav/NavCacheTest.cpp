@@ -139,8 +139,9 @@ TEST_F(NavCacheTest, ChangedGeometryOrSettingsBakeAnewAndReplaceTheKeptMesh) {
 TEST_F(NavCacheTest, EachLabelKeepsItsOwnMesh) {
     LevelGeometry other;
     other.Floor(-3, -3, 3, 3);
-    ASSERT_TRUE(BakeWall());
+    // A label that starts like another: writing the shorter one's mesh must not take it for its own.
     ASSERT_TRUE(nav->BakeFromTriangles(other.vertices, other.indices, {}, "wall-2"));
+    ASSERT_TRUE(BakeWall());
     EXPECT_EQ(Files().size(), 2u);
     ASSERT_TRUE(BakeWall());
     EXPECT_EQ(nav->LastMeshSource(), Source::Cache);
