@@ -72,7 +72,7 @@ TEST_F(SceneBakeTest, SceneSettingsChooseTheAgentAndTheLayers) {
     engine->ActiveScene().SetSettings({{"navigation", {{"agentRadius", 0.7f}}}});
     ASSERT_TRUE(nav->Bake());
     EXPECT_GT(CrossingLength(), 15.5f);  // round the far side of the pillar (about 16.8)
-    engine->ActiveScene().SetSettings({{"navigation", {{"walkableLayers", ~(1 << 9)}}}});
+    engine->ActiveScene().SetSettings({{"navigation", {{"walkableLayers", 0xFFFFFFFFu & ~(1u << 9)}}}});
     ASSERT_TRUE(nav->Bake());
     EXPECT_NEAR(CrossingLength(), 8.0f, 0.2f);
     engine->ActiveScene().SetSettings({{"navigation", {{"agentRadius", "wide"}}}});
