@@ -1,8 +1,8 @@
 #include "FreeCamera.h"
 
 #include "platform/input/Input.h"
+#include "platform/physics/Physics.h"
 #include "platform/scene/Time.h"
-#include "platform/ui/UiSystem.h"
 #include "spawner/ObjectSpawner.h"
 
 void FreeCamera::VisitFields(FieldVisitor& v) {
@@ -11,12 +11,48 @@ void FreeCamera::VisitFields(FieldVisitor& v) {
     v("lookSpeed", lookSpeed);
     v("lookAlways", lookAlways);
     v("drivesSpawner", drivesSpawner);
+    v("radius", radius, AtLeast(0.01f));
+    v("collides", collides);
 }
 
 void FreeCamera::OnStart() {
     Vector3 e = GetTransform().EulerAngles();
     pitch_ = e.x > 180 ? e.x - 360 : e.x;
     yaw_ = e.y;
+}
+
+Vector3 FreeCamera::Fly(Vector3 delta) {
+    Transform& t = GetTransform();
+    Vector3 pos = t.Position();
+    if (!collides) {
+        t.SetPosition(pos + delta);
+        return pos + delta;
+    }
+    // The sphere stops this far short of a surface, so the next sweep does
+    // not start touching it (a sweep ignores what it starts inside).
+    constexpr float kSkin = 0.02f;
+    // A corner takes two slides; a third leftover is too small to matter.
+    for (int pass = 0; pass < 3; ++pass) {
+        float length = delta.Magnitude();
+        if (length < 1e-5f) break;
+        Vector3 dir = delta / length;
+        const RaycastHit* nearest = nullptr;
+        std::vector<RaycastHit> hits =
+            Physics::SphereCastAll(pos, radius, dir, length + kSkin, LayerMask::DefaultQuery(), QueryTriggers::Ignore);
+        for (const RaycastHit& h : hits)
+            if (!h.body && (!nearest || h.distance < nearest->distance)) nearest = &h;
+        if (!nearest) {
+            pos += delta;
+            break;
+        }
+        float travel = std::max(0.0f, nearest->distance - kSkin);
+        pos += dir * travel;
+        Vector3 rest = delta - dir * travel;
+        // Slide: keep only the part of the rest that runs along the surface.
+        delta = rest - nearest->normal * Vector3::Dot(rest, nearest->normal);
+    }
+    t.SetPosition(pos);
+    return pos;
 }
 
 void FreeCamera::Tick() {
@@ -33,12 +69,12 @@ void FreeCamera::Tick() {
     float speed = moveSpeed * (Input::GetKey("left shift") ? sprintMultiplier : 1.0f);
     Transform& t = GetTransform();
     Vector3 world = t.Right() * move.x + t.Forward() * move.z + Vector3::up() * move.y;
-    if (world.SqrMagnitude() > 0) t.SetPosition(t.Position() + Vector3::ClampMagnitude(world, 1.0f) * speed * dt);
+    if (world.SqrMagnitude() > 0) Fly(Vector3::ClampMagnitude(world, 1.0f) * speed * dt);
 
     if (!drivesSpawner || !ObjectSpawner::Instance) return;
-    // A click on a HUD control is the control's, not a spawn.
-    bool overUi = UiSystem::Get() && UiSystem::Get()->IsPointerOverUi();
-    if (Input::GetButtonDown("Fire") && !overUi) ObjectSpawner::Instance->SpawnObject();
+    // A press that began on a widget is the widget's, even when the widget
+    // closed itself on it (a dropdown option, the ad's close button).
+    if (Input::GetButtonDown("Fire") && !Input::IsPointerCapturedByUi()) ObjectSpawner::Instance->SpawnObject();
     float wheel = Input::MouseScrollDelta().y;
     if (wheel > 0 || Input::GetKeyDown("]")) StepCatalogue(1);
     if (wheel < 0 || Input::GetKeyDown("[")) StepCatalogue(-1);
@@ -53,13 +89,8 @@ bool FreeCamera::ReceiveMessage(std::string_view name, const MessageArg& arg) {
 }
 
 void FreeCamera::StepCatalogue(int step) {
+    // Locked entries without saved uses are passed over: stepping onto one
+    // would ask for the ad on every step and bar the way to the entries past it.
     ObjectSpawner* s = ObjectSpawner::Instance;
-    auto& list = s->propsObjects;
-    if (list.empty()) return;
-    int current = 0;
-    for (size_t i = 0; i < list.size(); ++i)
-        if (list[i].Get() == s->selectedObject) current = static_cast<int>(i);
-    int next = ((current + step) % static_cast<int>(list.size()) + static_cast<int>(list.size())) %
-               static_cast<int>(list.size());
-    s->SelectItemToSpawn(list[next].Get(), false);
+    if (ObjectData* next = s->StepProps(step)) s->SelectItemToSpawn(next, false);
 }

@@ -4,6 +4,11 @@
 // view, space and left control (or e and c) up and down, left shift faster.
 // It also drives the spawner from the keyboard: the fire button spawns, the
 // wheel or [ and ] step through the props.
+//
+// The camera is a sphere of `radius` that stays out of static scenery
+// (colliders without a physics body): each move is swept against it and
+// slides along what it meets, so it cannot fly into the ground or walls.
+// Bodies (spawned props, NPCs) do not stop it.
 #include "platform/scene/Component.h"
 
 class FreeCamera : public Component {
@@ -13,12 +18,18 @@ public:
     float lookSpeed = 0.2f;         // degrees per pixel
     bool lookAlways = false;
     bool drivesSpawner = true;
+    float radius = 0.3f;            // of the sphere kept out of static scenery, units
+    bool collides = true;
 
     void OnStart() override;
     void Tick() override;
     void VisitFields(FieldVisitor& v) override;
     // "NextItem" and "PreviousItem" step through the props (HUD buttons).
     bool ReceiveMessage(std::string_view name, const MessageArg& arg) override;
+
+    // Moves the camera by `delta` as far as static scenery lets it, sliding
+    // along surfaces; returns where it ended.
+    Vector3 Fly(Vector3 delta);
 
 private:
     float yaw_ = 0, pitch_ = 0;

@@ -1,37 +1,61 @@
 #include "AdsModule.h"
 
-#include <SDL.h>
+#include <algorithm>
 
 #include "AdSdk.h"
-#include "platform/input/WindowEvents.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputModule.h"
 #include "platform/render/Overlay2D.h"
 #include "platform/render/Screen.h"
 #include "platform/scene/Engine.h"
 
-AdsModule::AdsModule() {
-    // A tap or click on the close button closes the ad in a windowed run.
-    subscription_ = WindowEvents::Subscribe([](const SDL_Event& e) {
-        if (!ads::Service::Showing().active) return;
-        float x = -1, y = -1;
-        if (e.type == SDL_MOUSEBUTTONDOWN) {
-            x = static_cast<float>(e.button.x);
-            y = static_cast<float>(e.button.y);
-        } else if (e.type == SDL_FINGERDOWN) {
-            x = e.tfinger.x * Screen::Width();
-            y = e.tfinger.y * Screen::Height();
-        }
-        if (CloseButton().Contains(x, y)) ads::Service::Close();
-    });
-}
-
-AdsModule::~AdsModule() { WindowEvents::Unsubscribe(subscription_); }
+AdsModule::AdsModule() = default;
+AdsModule::~AdsModule() = default;
 
 Rect AdsModule::CloseButton() {
     float h = static_cast<float>(Screen::Height()), s = h * 0.06f;
     return Rect(Screen::Width() - s * 1.5f, s * 0.5f, s, s);
 }
 
-void AdsModule::PollInput() { ads::Service::Advance(Engine::Get().UnscaledDeltaTime()); }
+void AdsModule::PollInput() {
+    // Presses are read before the service advances: an ad that times out
+    // this frame was still on screen when the viewer pressed.
+    InputModule* in = InputModule::Current();
+    if (in) {
+        const bool showing = ads::Service::Showing().active;
+        const float h = static_cast<float>(Screen::Height());
+        auto press = [&](int id, Vector2 at) {
+            if (!showing) return;
+            held_.push_back(id);
+            if (CloseButton().Contains(at.x, h - at.y)) ads::Service::Close();
+        };
+        auto release = [&](int id) {
+            in->SetPointerCaptured(id);  // the release frame is still the ad's
+            held_.erase(std::remove(held_.begin(), held_.end(), id), held_.end());
+        };
+        std::vector<int> seen;
+        if (!in->mouseActsAsFinger) {
+            seen.push_back(Input::kMousePointer);
+            if (Input::GetMouseButtonDown(0)) press(Input::kMousePointer, Input::MousePosition());
+        }
+        for (const Touch& t : in->Touches()) {
+            seen.push_back(t.fingerId);
+            if (t.phase == TouchPhase::Began) press(t.fingerId, t.position);
+        }
+        for (int id : std::vector<int>(held_)) {
+            bool lifted = std::find(seen.begin(), seen.end(), id) == seen.end();
+            if (id == Input::kMousePointer) lifted = lifted || !Input::GetMouseButton(0);
+            else
+                for (const Touch& t : in->Touches())
+                    if (t.fingerId == id && t.phase == TouchPhase::Ended) lifted = true;
+            if (lifted) release(id);
+            else in->SetPointerCaptured(id);
+        }
+    } else {
+        held_.clear();
+    }
+    ads::Service::Advance(Engine::Get().UnscaledDeltaTime());
+}
 
 void AdsModule::Render() {
     const ads::Presentation& p = ads::Service::Showing();

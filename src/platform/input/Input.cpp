@@ -145,6 +145,13 @@ bool Input::MouseActsAsFinger() {
     return m && m->mouseActsAsFinger;
 }
 
+bool Input::IsPointerCapturedByUi(int pointerId) {
+    InputModule* m = InputModule::Current();
+    if (!m) return false;
+    if (m->PointerCaptured(pointerId)) return true;
+    return pointerId == kMousePointer && m->mouseActsAsFinger && m->LastMouseFinger() >= 0 && m->PointerCaptured(m->LastMouseFinger());
+}
+
 int Input::OnFingerDown(FingerHandler h) {
     int id = H().next++;
     H().list[id] = {true, std::move(h)};

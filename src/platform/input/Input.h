@@ -60,6 +60,17 @@ public:
     static void SetMouseActsAsFinger(bool on);
     static bool MouseActsAsFinger();
 
+    // The pointer id of the mouse (fingers use their finger ids).
+    static constexpr int kMousePointer = -1;
+    // True while a press of this pointer belongs to the UI: from the frame it
+    // went down on a widget through the frame it was let go, whatever that
+    // widget did meanwhile (closed, hid or destroyed itself). Whatever acts on
+    // the world from a click or a touch (spawning, aiming, looking) asks this
+    // one question and leaves such a press alone, its release included. For
+    // kMousePointer it also answers for the finger that the mouse plays while
+    // MouseActsAsFinger is on. False without an input module or a UI.
+    static bool IsPointerCapturedByUi(int pointerId = kMousePointer);
+
     // Finger-down and finger-up events, delivered while the frame's input is
     // applied, with the finger and its index in the touch list. Returns an id
     // for RemoveFingerHandler; subscribers remove themselves when destroyed.

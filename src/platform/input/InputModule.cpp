@@ -203,6 +203,7 @@ std::unique_ptr<InputModule> InputModule::Windowed() {
 void InputModule::Inject(const InputEvent& e) { queue_.push_back(e); }
 
 void InputModule::PollInput() {
+    captured_.clear();
     wentDown_.clear();
     wentUp_.clear();
     mouseDelta_ = {};
@@ -261,7 +262,7 @@ void InputModule::Apply(const InputEvent& e) {
                 int id = 0;
                 while (std::any_of(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == id; }))
                     ++id;
-                mouseFinger_ = id;
+                mouseFinger_ = lastMouseFinger_ = id;
                 FingerDown(id, e.position);
             } else if (e.button == 0 && !down && mouseFinger_ >= 0) {
                 FingerUp(mouseFinger_, e.position);

@@ -52,6 +52,19 @@ public:
     Vector2 Wheel() const { return wheel_; }
     const std::vector<Touch>& Touches() const { return touches_; }
     bool mouseActsAsFinger = false;
+    // The finger the left mouse button plays while mouseActsAsFinger is on:
+    // the one it holds now, else the one it let go of last (so a release
+    // frame still knows whose press it was); -1 when it never played one.
+    int LastMouseFinger() const { return mouseFinger_ >= 0 ? mouseFinger_ : lastMouseFinger_; }
+
+    // ---- pointers the UI holds ----
+    // The UI module marks, every frame after this module polled, each
+    // pointer (PointerEvent's ids: -1 the mouse, else a finger id) whose press
+    // began on a widget, from the frame of that press through the frame of
+    // its release. Polling forgets every mark, so nothing stays captured
+    // without a UI module that renews it.
+    void SetPointerCaptured(int pointerId) { captured_.insert(pointerId); }
+    bool PointerCaptured(int pointerId) const { return captured_.count(pointerId) > 0; }
 
 private:
     struct Impl;
@@ -69,7 +82,8 @@ private:
     Vector2 mouse_, mouseDelta_, wheel_;
     bool mouseKnown_ = false;
     std::vector<Touch> touches_;
-    int mouseFinger_ = -1;
+    int mouseFinger_ = -1, lastMouseFinger_ = -1;
+    std::set<int> captured_;
     float pad_[6] = {0, 0, 0, 0, 0, 0};
     std::vector<float> axisValue_;  // per binding: smoothed value
     std::vector<float> axisRaw_;

@@ -251,7 +251,11 @@ void UiSystem::Process(int id, Pointer& p, Vector2 pos, bool wentDown, bool went
     e.position = pos;
     p.position = pos;
     p.known = true;
-    SceneObject* hit = Raycast(pos);
+    // A pointer already held by something drawn over the UI (a full-screen
+    // ad) reaches no widget.
+    InputModule* im = InputModule::Current();
+    const bool heldAbove = !p.captured && im && im->PointerCaptured(id);
+    SceneObject* hit = heldAbove ? nullptr : Raycast(pos);
     e.hit = hit;
     e.pressPosition = wentDown ? pos : p.pressPosition;
 
@@ -267,6 +271,9 @@ void UiSystem::Process(int id, Pointer& p, Vector2 pos, bool wentDown, bool went
         p.down = true;
         p.dragging = false;
         p.pressPosition = pos;
+        // Decided by what was under the pointer before any handler ran: the
+        // press stays the UI's even if the widget hides itself on it.
+        p.captured = hit != nullptr;
         SceneObject* target = HandlerObject(hit, false);
         p.pressed.Reset(target);
         p.dragTarget.Reset(HandlerObject(hit, true));
@@ -289,7 +296,12 @@ void UiSystem::Process(int id, Pointer& p, Vector2 pos, bool wentDown, bool went
         }
     }
 
+    // The release frame still counts as captured, so the world does not
+    // take the release (or a press and release that came in one frame).
+    if (p.captured && im) im->SetPointerCaptured(id);
+
     if (wentUp && p.down) {
+        p.captured = false;
         SceneObject* pressed = p.pressed.Get();
         SendTo(pressed, [&](IPointerHandler& h) { h.OnPointerUp(e); });
         bool realDrag = false;

@@ -13,6 +13,12 @@
 // graphics below a group opacity at alpha 0 or with blocksRaycasts off are
 // never hit. A graphic that is hit stops the pointer even when nothing on its
 // object or above takes pointer events.
+//
+// Capture: a press that begins on a hittable graphic belongs to the UI until
+// it is released. Each frame the module marks such pointers in the input
+// module (Input::IsPointerCapturedByUi), from the press frame through the
+// release frame, so the world never sees the press or its release even when
+// the widget closed, hid or destroyed itself in between.
 #include <map>
 #include <vector>
 
@@ -50,7 +56,8 @@ public:
     void Render() override;
 
     // True while the pointer (kMousePointer or a finger id) is over a widget
-    // that pointers can hit.
+    // that pointers can hit. To know whether a press is the UI's, ask
+    // Input::IsPointerCapturedByUi instead: a widget may be gone by then.
     bool IsPointerOverUi(int pointerId = PointerEvent::kMousePointer) const;
     // The object of the top-most hittable graphic at a screen point (input
     // convention: bottom-left origin, y up), or null.
@@ -67,6 +74,8 @@ private:
         Ref<SceneObject> hover, pressed, dragTarget;
         bool down = false, dragging = false;
         bool known = false;
+        // The press began on a widget: the pointer is the UI's until released.
+        bool captured = false;
     };
     void Process(int id, Pointer& p, Vector2 pos, bool wentDown, bool wentUp, bool hoverWhileUp);
     void Lift(int id, Pointer& p);
