@@ -1,5 +1,6 @@
 #include "game/GameTypes.h"
 
+#include "ai/AiTypes.h"
 #include "ai/ColorByGroup.h"
 #include "ai/GroupIdentity.h"
 #include "ai/GroupManager.h"
@@ -8,12 +9,14 @@
 #include "health/CollideDamage.h"
 #include "health/CollideExplode.h"
 #include "health/Fan.h"
+#include "health/FanWind.h"
 #include "health/HealthManager.h"
 #include "health/Mine.h"
 #include "health/ParticleSystemAutoDestroy.h"
 #include "health/RedBarrel.h"
 #include "health/SyringeBomb.h"
 #include "game/AnimationPose.h"
+#include "game/HealthQuery.h"
 #include "game/StartLevel.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/physics/PhysicsTypes.h"
@@ -47,6 +50,7 @@ void RegisterGameTypes() {
     LayerMask::SetLayerName(9, "Player");
     LayerMask::SetLayerName(10, "NPC");
 
+    RegisterAiTypes();
     Types::RegisterComponent<GroupManager>("GroupManager");
     Types::RegisterComponent<GroupIdentity>("GroupIdentity");
     Types::RegisterComponent<ColorByGroup>("ColorByGroup");
@@ -62,7 +66,9 @@ void RegisterGameTypes() {
     Types::RegisterComponent<SyringeBomb>("SyringeBomb");
     Types::RegisterComponent<CollideDamage>("CollideDamage");
     Types::RegisterComponent<Fan>("Fan");
+    Types::RegisterComponent<FanWind>("FanWind");
     Types::RegisterComponent<ParticleSystemAutoDestroy>("ParticleSystemAutoDestroy");
+    RegisterHealthQueryReporters();
     Types::RegisterComponent<ShootBehaviour>("ShootBehaviour");
     Types::RegisterComponent<InteractiveWeapon>("InteractiveWeapon");
     Types::RegisterComponent<ObjectSpawner>("ObjectSpawner");

@@ -5,6 +5,17 @@
 
 void ParticleSystemAutoDestroy::OnStart() { ps = GetComponent<ParticleEffect>(); }
 
+bool ParticleSystemAutoDestroy::AnyAlive() const {
+    for (ParticleEffect* p : GetComponentsInChildren<ParticleEffect>(true))
+        if (p->IsAlive()) return true;
+    return false;
+}
+
 void ParticleSystemAutoDestroy::Tick() {
-    if (ParticleEffect* p = ps.Get(); p && !p->IsAlive()) Destroy(&Owner());
+    if (!ps.Get() || Owner().IsDestroying()) return;
+    if (AnyAlive()) {
+        played_ = true;
+        return;
+    }
+    if (played_) Destroy(&Owner());
 }

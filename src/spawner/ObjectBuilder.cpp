@@ -3,6 +3,7 @@
 #include "BoundsCalculator.h"
 #include "ObjectForSpawn.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/scene/Template.h"
 
@@ -13,7 +14,9 @@ void ObjectBuilder::Equip(SceneObject& root) {
     auto* bounds = root.GetComponent<BoundsCalculator>();
     if (!bounds) bounds = root.AddComponent<BoundsCalculator>();
     bounds->CalculateBounds();
-    if (!root.GetComponent<BoxCollider>()) {
+    // A collider of any shape, on the root or below it, is the author's
+    // choice; the fitted box is only for templates that have none at all.
+    if (root.GetComponentsInChildren<Collider>(true).empty()) {
         // The box fits the bounds, in the object's own (unscaled) space.
         auto* box = root.AddComponent<BoxCollider>();
         Vector3 scale = root.GetTransform().LossyScale();

@@ -1,8 +1,8 @@
 #pragma once
 // Authoring aid: a template whose root carries an ObjectBuilder with
-// BuildObjectItem set is equipped as it loads: it gets a box collider, a
-// physics body, a BoundsCalculator and an ObjectForSpawn (added only where
-// missing), its bounds are calculated and its colliders and bodies listed,
+// BuildObjectItem set is equipped as it loads: it gets a box collider fitted
+// to its bounds when it has no collider anywhere in its hierarchy, and a
+// physics body, a BoundsCalculator and an ObjectForSpawn where missing; its bounds are calculated and its colliders and bodies listed,
 // and the ObjectBuilder itself is removed.
 #include "platform/scene/Component.h"
 

@@ -85,7 +85,7 @@ void ObjectSpawner::LoadData() {
     Log::Info(text);
     SaveJSON loaded;
     std::string error;
-    if (!FromJson(text, loaded, &error)) {
+    if (!FromJson(text, loaded, &error, "preference SpawnerData")) {
         // An unreadable store: the run goes on with the (empty) list it has,
         // and the next write replaces the stored text.
         Log::Warning("The saved counts under \"SpawnerData\" could not be read (" + error +
@@ -259,9 +259,35 @@ void ObjectSpawner::SelectItemToSpawn(ObjectData* data, bool ignoreAd) {
 }
 
 void ObjectSpawner::UseSyringe(ObjectData* data) {
-    // Injection lands with the syringes; until then choosing one uses it up.
+    // Only starts the injection: the menu slot that chose the syringe takes
+    // its saved use, so taking one here would charge the player twice.
     currentSyringe = data;
-    DecreaseObjectCount(data->Name, false);
+}
+
+bool ObjectSpawner::IsLockedWithoutUses(const ObjectData& e) const {
+    if (!e.lockedByAd) return false;
+    if (!currentSave.purchasedList) return true;
+    for (const SaveObjectJSON& r : *currentSave.purchasedList)
+        if (r.name == e.Name) return false;
+    return true;
+}
+
+ObjectData* ObjectSpawner::StepProps(int step) const {
+    const int n = static_cast<int>(propsObjects.size());
+    if (n == 0 || step == 0) return nullptr;
+    int current = -1;
+    for (int i = 0; i < n; ++i)
+        if (propsObjects[i].Get() == selectedObject) current = i;
+    const int dir = step > 0 ? 1 : -1;
+    // From no selection, +1 lands on the first entry and -1 on the last.
+    int at = current < 0 ? (dir > 0 ? -1 : n) : current;
+    for (int tried = 0; tried < n; ++tried) {
+        at = ((at + dir) % n + n) % n;
+        if (at == current) break;
+        ObjectData* e = propsObjects[at].Get();
+        if (e && !IsLockedWithoutUses(*e)) return e;
+    }
+    return nullptr;
 }
 
 // ---- preview -----------------------------------------------------------------------

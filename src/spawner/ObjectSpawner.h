@@ -99,8 +99,17 @@ public:
     void DisableToolObjects();
     // The spawn menu's slots are refreshed here once the menu exists.
     void UpdateObjectInMenu() {}
-    // The player injects a syringe entry.
+    // The player injects a syringe entry: starts the injection and changes
+    // no saved count (the menu slot that chose it takes the use).
     void UseSyringe(ObjectData* data);
+
+    // True for an entry that is locked by an ad and has no saved uses: the
+    // quick stepper passes over it (the spawn menu is where it is unlocked).
+    bool IsLockedWithoutUses(const ObjectData& e) const;
+    // The prop `step` places (+1 next, -1 previous, wrapping) from the
+    // selected one, passing over IsLockedWithoutUses entries; null when no
+    // other prop can be reached that way.
+    ObjectData* StepProps(int step) const;
 
     // The HUD's controls reach the spawner by these names.
     bool ReceiveMessage(std::string_view name, const MessageArg& arg) override;
