@@ -52,6 +52,13 @@ int App::Run() {
     }
     std::unique_ptr<Window> window;
     if (!options_.headless) {
+        // Without a display the run would draw off-screen and never end: say so and stop.
+        std::string why;
+        if (!Window::DisplayAvailable(why)) {
+            Log::Error("no display: " + why + "; run with --headless to play without a window (or start it "
+                       "under xvfb-run)");
+            return 1;
+        }
         Window::Options wo;
         wo.width = options_.width;
         wo.height = options_.height;
@@ -59,6 +66,7 @@ int App::Run() {
         std::string error;
         window = Window::Open(wo, error);
         if (!window) {
+            if (error.rfind("no display", 0) == 0) error += "; run with --headless to play without a window";
             Log::Error("window: " + error);
             return 1;
         }

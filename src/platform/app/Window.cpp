@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+
 #include "platform/input/WindowEvents.h"
 #include "platform/log/Log.h"
 #include "platform/render/Screen.h"
@@ -19,10 +21,37 @@ struct Window::Impl {
     }
 };
 
+namespace {
+bool EnvSet(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+}  // namespace
+
+bool Window::DisplayAvailable(std::string& why) {
+    // A driver named on purpose (offscreen for a capture, say) is the caller's choice.
+    if (EnvSet("SDL_VIDEODRIVER") || EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY")) return true;
+    why = "neither DISPLAY nor WAYLAND_DISPLAY is set, so there is no screen to show the window on";
+    return false;
+}
+
 std::unique_ptr<Window> Window::Open(const Options& o, std::string& error) {
+    std::string why;
+    if (!DisplayAvailable(why)) {
+        error = "no display: " + why;
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot open a display for the window (is DISPLAY set? run under xvfb-run): ") +
                 SDL_GetError();
+        return nullptr;
+    }
+    // SDL falls back to drawing off-screen when no display answers; a window nobody can see is no window.
+    const char* chosen = SDL_GetCurrentVideoDriver();
+    std::string driverName = chosen ? chosen : "";
+    if (!EnvSet("SDL_VIDEODRIVER") && (driverName == "offscreen" || driverName == "dummy")) {
+        error = "no display: only the \"" + driverName + "\" video driver started, which shows nothing";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     std::unique_ptr<Window> w(new Window());

@@ -19,6 +19,11 @@ public:
         bool resizable = true;
     };
     static std::unique_ptr<Window> Open(const Options& options, std::string& error);
+    // False, with the reason, when this machine has no display to show a
+    // window on (no X or Wayland display named, and no video driver asked
+    // for by SDL_VIDEODRIVER). Open() refuses then too, rather than fall
+    // back to drawing off-screen where nobody sees the window.
+    static bool DisplayAvailable(std::string& why);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;

@@ -20,16 +20,37 @@
 #include "platform/render/Renderer.h"
 #include "platform/scene/SceneObject.h"
 
-ShaderKind ShaderKindOf(const Material* m) {
-    if (!m) return ShaderKind::Lit;
-    const std::string& s = m->shader;
-    if (s == "dissolve") return ShaderKind::Dissolve;
-    if (s == "freeze") return ShaderKind::Freeze;
-    if (s == "body_dissolve") return ShaderKind::BodyDissolve;
-    if (s == "unlit") return ShaderKind::Unlit;
-    if (s == "additive") return ShaderKind::Additive;
-    if (s == "transparent") return ShaderKind::Transparent;
-    return ShaderKind::Lit;
+ShaderKind ShaderKindOf(const Material* m) { return m ? m->shader.Kind() : ShaderKind::Lit; }
+
+size_t FramePlan::BatchKeyHash::operator()(const BatchKey& k) const {
+    return std::hash<const void*>()(k.mesh) ^ (k.state * 31) ^ (static_cast<size_t>(k.shader) << 3) ^ k.shadows;
+}
+
+void FramePlan::Reset() {
+    camera = nullptr;
+    clear = CameraClear::SolidColor;
+    // Batches go to the spare list with their instance memory; the next build takes them back.
+    for (auto* list : {&opaque, &blended, &shadowCasters}) {
+        for (DrawBatch& b : *list) {
+            b.instances.clear();
+            scratch.spare.push_back(std::move(b));
+        }
+        list->clear();
+    }
+    alphaParticles.clear();
+    additiveParticles.clear();
+    alphaEffects.clear();
+    additiveEffects.clear();
+    outlines.clear();
+    pointLights.clear();
+    hasSun = false;
+    sunDirection = {0, -1, 0};
+    sunColor = {};
+    sunShadows = false;
+    shadowViewProjection = {};
+    post = nullptr;
+    instances = triangles = particles = 0;
+    ++scratch.build;
 }
 
 namespace {
@@ -59,29 +80,10 @@ bool Visible(const Plane planes[6], const Bounds& b) {
     return true;
 }
 
-struct BatchKey {
-    int shader;
-    const Mesh* mesh;
-    uint64_t state;
-    bool shadows;
-    bool operator==(const BatchKey&) const = default;
-};
-struct BatchKeyHash {
-    size_t operator()(const BatchKey& k) const {
-        return std::hash<const void*>()(k.mesh) ^ (k.state * 31) ^ (static_cast<size_t>(k.shader) << 3) ^ k.shadows;
-    }
-};
-
 float CutOf(const Material& m, ShaderKind k) {
     if (k == ShaderKind::Dissolve) return m.GetFloat("_Dissolve", 0);
     if (k == ShaderKind::BodyDissolve) return m.GetFloat("_cutoff", 0);
     return 0;
-}
-
-void Billboard(std::vector<EffectVertex>& out, Vector3 c, Vector3 right, Vector3 up, float size, Color col) {
-    Vector3 r = right * (size * 0.5f), u = up * (size * 0.5f);
-    EffectVertex a{c - r - u, 0, 1, col}, b{c + r - u, 1, 1, col}, d{c + r + u, 1, 0, col}, e{c - r + u, 0, 0, col};
-    out.insert(out.end(), {a, b, d, a, d, e});
 }
 
 // A ribbon through points, turned to face the camera.
@@ -104,11 +106,31 @@ void Ribbon(std::vector<EffectVertex>& out, const std::vector<Vector3>& pts, Vec
 bool Seen(const Camera& cam, const Component& c) {
     return cam.cullingMask.Contains(c.Owner().Layer());
 }
-}  // namespace
 
-namespace FramePlanner {
+using BatchKey = FramePlan::BatchKey;
 
-void Build(Camera& camera, FramePlan& plan) {
+// A batch for `key` in `list`, made (from the spare ones) the first time the key shows up in this build.
+DrawBatch& BatchFor(FramePlan& plan, std::vector<DrawBatch>& list, const BatchKey& key, ShaderKind kind,
+                    const Mesh* mesh, const Material& mat) {
+    FramePlan::BatchSlot& slot = plan.scratch.batches[key];
+    if (slot.build == plan.scratch.build) return list[slot.index];
+    slot.build = plan.scratch.build;
+    slot.index = list.size();
+    if (plan.scratch.spare.empty()) {
+        list.emplace_back();
+    } else {
+        list.push_back(std::move(plan.scratch.spare.back()));
+        plan.scratch.spare.pop_back();
+    }
+    DrawBatch& b = list.back();
+    b.shader = kind;
+    b.mesh = mesh;
+    b.material = &mat;
+    b.texture = mat.MainTexture();
+    return b;
+}
+
+void PlanView(Camera& camera, FramePlan& plan) {
     plan.camera = &camera;
     plan.width = camera.PixelWidth();
     plan.height = camera.PixelHeight();
@@ -117,11 +139,15 @@ void Build(Camera& camera, FramePlan& plan) {
     plan.viewProjection = plan.projection * plan.view;
     const Transform& ct = camera.GetTransform();
     plan.cameraPosition = ct.Position();
+    plan.cameraRight = ct.Right();
+    plan.cameraUp = ct.Up();
     plan.clear = camera.clearFlags;
     plan.background = camera.backgroundColor;
     plan.ambient = AmbientLight::Get();
+}
 
-    // Lights: the first directional light is the sun; it alone casts the shadow.
+// Lights: the first directional light is the sun; it alone casts the shadow.
+void PlanLights(const Camera& camera, FramePlan& plan) {
     for (Light* l : RenderRegistry::Live<Light>()) {
         if (!Seen(camera, *l) && l->type == LightType::Point) continue;
         if (l->type == LightType::Directional) {
@@ -135,46 +161,37 @@ void Build(Camera& camera, FramePlan& plan) {
             plan.pointLights.push_back({l->GetTransform().Position(), l->color * l->intensity, std::max(0.01f, l->range)});
         }
     }
-    if (plan.sunShadows) {
-        // The shadow covers a square around the part of the world in front of the camera.
-        const float half = 30.0f;
-        Vector3 focus = plan.cameraPosition + ct.Forward() * (half * 0.6f);
-        Vector3 dir = plan.sunDirection;
-        Vector3 up = std::fabs(dir.y) > 0.99f ? Vector3::forward() : Vector3::up();
-        Quaternion rot = Quaternion::LookRotation(dir, up);
-        Vector3 eye = focus - dir * 80.0f;
-        // Snap the eye to texel steps so shadow edges do not crawl as the camera moves.
-        float texel = 2 * half / 2048.0f;
-        Vector3 local = Quaternion::Inverse(rot) * eye;
-        local.x = std::floor(local.x / texel) * texel;
-        local.y = std::floor(local.y / texel) * texel;
-        eye = rot * local;
-        Matrix4x4 view = Matrix4x4::Scale({1, 1, -1}) * Matrix4x4::TRS(eye, rot, {1, 1, 1}).Inverse();
-        plan.shadowViewProjection = Matrix4x4::Ortho(-half, half, -half, half, 1.0f, 200.0f) * view;
-    }
+    if (!plan.sunShadows) return;
+    // The shadow covers a square around the part of the world in front of the camera.
+    const float half = 30.0f;
+    Vector3 focus = plan.cameraPosition + camera.GetTransform().Forward() * (half * 0.6f);
+    Vector3 dir = plan.sunDirection;
+    Vector3 up = std::fabs(dir.y) > 0.99f ? Vector3::forward() : Vector3::up();
+    Quaternion rot = Quaternion::LookRotation(dir, up);
+    Vector3 eye = focus - dir * 80.0f;
+    // Snap the eye to texel steps so shadow edges do not crawl as the camera moves.
+    float texel = 2 * half / static_cast<float>(kShadowMapSize);
+    Vector3 local = Quaternion::Inverse(rot) * eye;
+    local.x = std::floor(local.x / texel) * texel;
+    local.y = std::floor(local.y / texel) * texel;
+    eye = rot * local;
+    Matrix4x4 view = Matrix4x4::Scale({1, 1, -1}) * Matrix4x4::TRS(eye, rot, {1, 1, 1}).Inverse();
+    plan.shadowViewProjection = Matrix4x4::Ortho(-half, half, -half, half, 1.0f, 200.0f) * view;
+}
 
+// Meshes in view become instanced batches; casters are found in the shadow's
+// own box, so something just off screen still shades the ground in view.
+void PlanMeshes(const Camera& camera, FramePlan& plan) {
     Plane planes[6], shadowPlanes[6];
     FrustumPlanes(plan.viewProjection, planes);
     if (plan.sunShadows) FrustumPlanes(plan.shadowViewProjection, shadowPlanes);
+    // Keys of batches long gone would pile up: start the index afresh once it is mostly stale.
+    auto& index = plan.scratch.batches;
+    if (index.size() > 256 && index.size() > 4 * (plan.opaque.capacity() + plan.blended.capacity() +
+                                                  plan.shadowCasters.capacity()))
+        index.clear();
 
-    // Casters are found in the shadow's own box, so something just off screen
-    // still shades the ground in view.
-    std::unordered_map<BatchKey, size_t, BatchKeyHash> opaqueIndex, blendedIndex, shadowIndex;
-    auto add = [&](std::unordered_map<BatchKey, size_t, BatchKeyHash>& index, std::vector<DrawBatch>& list,
-                   const BatchKey& key, ShaderKind kind, const Renderer::Piece& p, const Material& mat) {
-        auto it = index.find(key);
-        if (it == index.end()) {
-            DrawBatch b;
-            b.shader = kind;
-            b.mesh = p.mesh;
-            b.material = &mat;
-            b.texture = mat.MainTexture();
-            list.push_back(std::move(b));
-            it = index.emplace(key, list.size() - 1).first;
-        }
-        list[it->second].instances.push_back({p.world, mat.MainColor(), CutOf(mat, kind)});
-    };
-    std::vector<Renderer::Piece> pieces;
+    std::vector<Renderer::Piece>& pieces = plan.scratch.pieces;
     static const Material fallback("lit");
     for (Renderer* r : RenderRegistry::Live<Renderer>()) {
         if (!Seen(camera, *r)) continue;
@@ -191,11 +208,12 @@ void Build(Camera& camera, FramePlan& plan) {
             const Material* m = r->DrawnMaterial(p.slot);
             if (!m) m = first;
             const Material& mat = m ? *m : fallback;
-            ShaderKind kind = ShaderKindOf(&mat);
+            ShaderKind kind = mat.shader.Kind();
             bool blended = kind == ShaderKind::Additive || kind == ShaderKind::Transparent;
             if (inView) {
                 BatchKey key{static_cast<int>(kind), p.mesh, mat.BatchHash(), false};
-                add(blended ? blendedIndex : opaqueIndex, blended ? plan.blended : plan.opaque, key, kind, p, mat);
+                auto& list = blended ? plan.blended : plan.opaque;
+                BatchFor(plan, list, key, kind, p.mesh, mat).instances.push_back({p.world, mat.MainColor(), CutOf(mat, kind)});
                 plan.instances += 1;
                 plan.triangles += p.mesh->TriangleCount();
             }
@@ -203,7 +221,8 @@ void Build(Camera& camera, FramePlan& plan) {
                 // The depth pass only cares about the mesh and whether a cut-off applies.
                 bool cut = kind == ShaderKind::Dissolve || kind == ShaderKind::BodyDissolve;
                 BatchKey key{cut ? static_cast<int>(kind) : 0, p.mesh, 0, true};
-                add(shadowIndex, plan.shadowCasters, key, cut ? kind : ShaderKind::Lit, p, mat);
+                BatchFor(plan, plan.shadowCasters, key, cut ? kind : ShaderKind::Lit, p.mesh, mat)
+                    .instances.push_back({p.world, mat.MainColor(), CutOf(mat, kind)});
             }
         }
     }
@@ -212,14 +231,17 @@ void Build(Camera& camera, FramePlan& plan) {
         if (a.texture != b.texture) return a.texture < b.texture;
         return a.mesh < b.mesh;
     });
+}
 
-    // Billboards face the camera.
-    Vector3 right = ct.Right(), up = ct.Up();
+// Particles stay one compact record each (the backend turns them to the
+// camera); lines and lightning become camera-facing ribbons.
+void PlanEffects(const Camera& camera, FramePlan& plan) {
     for (ParticleEffect* pe : RenderRegistry::Live<ParticleEffect>()) {
         if (!Seen(camera, *pe)) continue;
-        auto& out = pe->additive ? plan.additiveEffects : plan.alphaEffects;
-        for (const Particle& p : pe->Particles()) Billboard(out, p.position, right, up, pe->SizeOf(p), pe->ColorOf(p));
-        plan.particles += static_cast<int>(pe->Particles().size());
+        auto& out = pe->additive ? plan.additiveParticles : plan.alphaParticles;
+        const std::vector<Particle>& ps = pe->Particles();
+        for (const Particle& p : ps) out.push_back({p.position, pe->SizeOf(p), pe->ColorOf(p)});
+        plan.particles += static_cast<int>(ps.size());
     }
     for (LineStrip* l : RenderRegistry::Live<LineStrip>()) {
         if (!Seen(camera, *l)) continue;
@@ -235,7 +257,10 @@ void Build(Camera& camera, FramePlan& plan) {
         Ribbon(plan.additiveEffects, b->Points(), plan.cameraPosition, b->width,
                Color::Lerp(b->color, Color::white(), 0.6f));
     }
+}
 
+void PlanOutlines(const Camera& camera, FramePlan& plan) {
+    std::vector<Renderer::Piece>& pieces = plan.scratch.pieces;
     for (Outline* o : RenderRegistry::Live<Outline>()) {
         if (!Seen(camera, *o)) continue;
         for (Renderer* r : o->Owner().GetComponentsInChildren<Renderer>()) {
@@ -245,15 +270,31 @@ void Build(Camera& camera, FramePlan& plan) {
             for (const auto& p : pieces) plan.outlines.push_back({p.mesh, p.world, o->color, o->width});
         }
     }
+}
 
+void PlanScreenEffects(Camera& camera, FramePlan& plan) {
     if (auto* post = camera.GetComponent<PostEffects>(); post && post->IsActiveAndEnabled() && post->Active())
         plan.post = post;
+}
+}  // namespace
+
+namespace FramePlanner {
+
+void Build(Camera& camera, FramePlan& plan) {
+    plan.Reset();
+    PlanView(camera, plan);
+    PlanLights(camera, plan);
+    PlanMeshes(camera, plan);
+    PlanEffects(camera, plan);
+    PlanOutlines(camera, plan);
+    PlanScreenEffects(camera, plan);
 }
 
 int DrawCalls(const FramePlan& plan) {
     int n = static_cast<int>(plan.opaque.size() + plan.blended.size() + plan.shadowCasters.size());
-    n += plan.alphaEffects.empty() ? 0 : 1;
-    n += plan.additiveEffects.empty() ? 0 : 1;
+    for (size_t count : {plan.alphaParticles.size(), plan.alphaEffects.size(), plan.additiveParticles.size(),
+                         plan.additiveEffects.size()})
+        n += count ? 1 : 0;
     n += static_cast<int>(plan.outlines.size()) * 2;
     if (plan.post) n += (plan.post->bloom && plan.post->bloomIntensity > 0) ? 6 : 1;
     return n;

@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr int kShadowSize = 2048;
-
 GLuint Compile(GLenum stage, const std::string& src, const std::string& what, std::string& error) {
     GLuint s = glCreateShader(stage);
     const char* p = src.c_str();
@@ -79,6 +77,7 @@ std::vector<ShaderPair> AllShaders() {
     v.push_back({"shadow depth", kDepthVertex, kDepthFragment, ""});
     v.push_back({"shadow depth cut", kDepthCutVertex, kDepthCutFragment, ""});
     v.push_back({"effects", kEffectVertex, kEffectFragment, ""});
+    v.push_back({"particles", kParticleVertex, kEffectFragment, ""});
     v.push_back({"outline", kOutlineVertex, kOutlineFragment, ""});
     v.push_back({"bloom bright pass", kScreenVertex, kBrightFragment, ""});
     v.push_back({"bloom blur", kScreenVertex, kBlurFragment, ""});
@@ -150,6 +149,7 @@ public:
             if (!p) return false;
             programs_[sp.name] = p;
         }
+        for (int k = 0; k < static_cast<int>(ShaderKind::Count); ++k) kindPrograms_[k] = programs_[kKindNames[k]];
         GpuRelease::Install(&ReleaseNames);
         glGenVertexArrays(1, &emptyVao_);
         glGenBuffers(1, &instanceVbo_);
@@ -163,6 +163,17 @@ public:
         glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(EffectVertex), (void*)offsetof(EffectVertex, u));
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(EffectVertex), (void*)offsetof(EffectVertex, color));
+        // Particles: one instance each, corners made by the vertex shader.
+        glGenVertexArrays(1, &particleVao_);
+        glGenBuffers(1, &particleVbo_);
+        glBindVertexArray(particleVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), (void*)offsetof(ParticleInstance, position));
+        glVertexAttribDivisor(0, 1);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), (void*)offsetof(ParticleInstance, color));
+        glVertexAttribDivisor(1, 1);
         glGenVertexArrays(1, &overlayVao_);
         glGenBuffers(1, &overlayVbo_);
         glBindVertexArray(overlayVao_);
@@ -177,7 +188,7 @@ public:
         glGenFramebuffers(1, &shadowFbo_);
         glGenTextures(1, &shadowTex_);
         glBindTexture(GL_TEXTURE_2D, shadowTex_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
                      GL_UNSIGNED_INT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -373,7 +384,7 @@ private:
     int ShadowPass(const FramePlan& plan) {
         int calls = 0;
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-        glViewport(0, 0, kShadowSize, kShadowSize);
+        glViewport(0, 0, kShadowMapSize, kShadowMapSize);
         glClear(GL_DEPTH_BUFFER_BIT);
         glEnable(GL_DEPTH_TEST);
         glDepthMask(GL_TRUE);
@@ -453,7 +464,7 @@ private:
         glFrontFace(GL_CW);
         glDisable(GL_BLEND);
         for (const DrawBatch& b : plan.opaque) {
-            GLuint p = Program(kKindNames[static_cast<int>(b.shader)]);
+            GLuint p = kindPrograms_[static_cast<int>(b.shader)];
             glUseProgram(p);
             MeshUniforms(p, plan, b);
             DrawInstances(b);
@@ -465,32 +476,53 @@ private:
         for (const DrawBatch& b : plan.blended) {
             if (b.shader == ShaderKind::Additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
             else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            GLuint p = Program(kKindNames[static_cast<int>(b.shader)]);
+            GLuint p = kindPrograms_[static_cast<int>(b.shader)];
             glUseProgram(p);
             MeshUniforms(p, plan, b);
             DrawInstances(b);
             ++calls;
         }
         glDisable(GL_CULL_FACE);
-        GLuint ep = Program("effects");
-        glUseProgram(ep);
-        glUniformMatrix4fv(U(ep, "uViewProj"), 1, GL_FALSE, plan.viewProjection.m);
-        glBindVertexArray(effectVao_);
-        for (int pass = 0; pass < 2; ++pass) {
-            const auto& verts = pass == 0 ? plan.alphaEffects : plan.additiveEffects;
-            if (verts.empty()) continue;
-            if (pass == 0) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-            glBindBuffer(GL_ARRAY_BUFFER, effectVbo_);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(EffectVertex)), verts.data(),
-                         GL_STREAM_DRAW);
-            glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()));
-            ++calls;
-        }
+        calls += EffectPass(plan);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
         calls += OutlinePass(plan);
         glBindVertexArray(0);
+        return calls;
+    }
+
+    // Billboard particles then ribbons, alpha-blended first, additive after.
+    int EffectPass(const FramePlan& plan) {
+        int calls = 0;
+        GLuint pp = Program("particles"), ep = Program("effects");
+        for (int pass = 0; pass < 2; ++pass) {
+            if (pass == 0) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            const auto& particles = pass == 0 ? plan.alphaParticles : plan.additiveParticles;
+            if (!particles.empty()) {
+                glUseProgram(pp);
+                glUniformMatrix4fv(U(pp, "uViewProj"), 1, GL_FALSE, plan.viewProjection.m);
+                glUniform3f(U(pp, "uRight"), plan.cameraRight.x, plan.cameraRight.y, plan.cameraRight.z);
+                glUniform3f(U(pp, "uUp"), plan.cameraUp.x, plan.cameraUp.y, plan.cameraUp.z);
+                glBindVertexArray(particleVao_);
+                glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+                glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particles.size() * sizeof(ParticleInstance)),
+                             particles.data(), GL_STREAM_DRAW);
+                glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(particles.size()));
+                ++calls;
+            }
+            const auto& verts = pass == 0 ? plan.alphaEffects : plan.additiveEffects;
+            if (!verts.empty()) {
+                glUseProgram(ep);
+                glUniformMatrix4fv(U(ep, "uViewProj"), 1, GL_FALSE, plan.viewProjection.m);
+                glBindVertexArray(effectVao_);
+                glBindBuffer(GL_ARRAY_BUFFER, effectVbo_);
+                glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(EffectVertex)),
+                             verts.data(), GL_STREAM_DRAW);
+                glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()));
+                ++calls;
+            }
+        }
         return calls;
     }
 
@@ -597,7 +629,9 @@ private:
     }
 
     std::map<std::string, GLuint> programs_;
+    GLuint kindPrograms_[static_cast<int>(ShaderKind::Count)] = {};  // the mesh programs by shader kind
     GLuint emptyVao_ = 0, instanceVbo_ = 0, effectVao_ = 0, effectVbo_ = 0, overlayVao_ = 0, overlayVbo_ = 0;
+    GLuint particleVao_ = 0, particleVbo_ = 0;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     Surface scene_, bloomA_, bloomB_;
     Texture white_, noise_;

@@ -36,6 +36,14 @@ const std::vector<std::string>& Material::ShaderNames() {
     return names;
 }
 
+void ShaderName::Set(std::string name) {
+    name_ = std::move(name);
+    const auto& names = Material::ShaderNames();
+    auto it = std::find(names.begin(), names.end(), name_);
+    known_ = it != names.end();
+    kind_ = known_ ? static_cast<ShaderKind>(it - names.begin()) : ShaderKind::Lit;
+}
+
 bool Material::IsKnownShader(std::string_view name) {
     const auto& n = ShaderNames();
     return std::find(n.begin(), n.end(), name) != n.end();
@@ -97,7 +105,10 @@ Texture* Material::MainTexture() const {
 }
 
 void Material::VisitFields(FieldVisitor& v) {
-    v("shader", shader);
+    // Through a plain string so the kind is worked out again when loading changes the name.
+    std::string name = shader.Name();
+    v("shader", name);
+    if (name != shader.Name()) shader = std::move(name);
     v("floats", floats_);
     v("colors", colors_);
     v("textures", textures_);
@@ -105,8 +116,8 @@ void Material::VisitFields(FieldVisitor& v) {
 }
 
 void Material::OnLoaded() {
-    if (!IsKnownShader(shader)) {
-        Log::Warning(Id() + ": unknown shader \"" + shader + "\"; drawing it as \"lit\"");
+    if (!shader.Known()) {
+        Log::Warning(Id() + ": unknown shader \"" + shader.Name() + "\"; drawing it as \"lit\"");
         shader = "lit";
     }
 }
@@ -126,7 +137,7 @@ uint64_t Material::BatchHash() const {
         std::memcpy(&bits, &f, 4);
         mix(bits);
     };
-    mix(std::hash<std::string>()(shader));
+    mix(std::hash<std::string>()(shader.Name()));
     for (const auto& f : floats_)
         if (!IsInstancedProperty(f.name)) {
             mix(std::hash<std::string>()(f.name));

@@ -20,6 +20,7 @@
 //        "textures": [{"name": "_BaseMap", "texture": "textures/crate"}]}
 // Error tier: content. An unknown shader logs a warning naming the material
 // and draws as "lit".
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,38 @@
 
 class Texture;
 class FieldVisitor;
+
+// The shaders by kind, in the order of Material::ShaderNames().
+enum class ShaderKind { Lit = 0, Dissolve, Freeze, BodyDissolve, Unlit, Additive, Transparent, Count };
+
+// A shader's name with its kind worked out whenever the name is set, so the
+// renderer never compares strings per drawn piece. An unknown name keeps its
+// text (for the load warning) and draws as lit.
+class ShaderName {
+public:
+    ShaderName(std::string name = "lit") { Set(std::move(name)); }
+    ShaderName(const char* name) { Set(name); }
+    ShaderName& operator=(std::string name) {
+        Set(std::move(name));
+        return *this;
+    }
+    ShaderName& operator=(const char* name) {
+        Set(name);
+        return *this;
+    }
+    const std::string& Name() const { return name_; }
+    operator const std::string&() const { return name_; }
+    ShaderKind Kind() const { return kind_; }
+    bool Known() const { return known_; }
+    friend bool operator==(const ShaderName& a, std::string_view b) { return a.name_ == b; }
+    friend std::ostream& operator<<(std::ostream& o, const ShaderName& s) { return o << s.name_; }
+
+private:
+    void Set(std::string name);
+    std::string name_;
+    ShaderKind kind_ = ShaderKind::Lit;
+    bool known_ = true;
+};
 
 struct MaterialFloat {
     std::string name;
@@ -51,8 +84,8 @@ public:
     Material() = default;
     explicit Material(std::string shaderName) : shader(std::move(shaderName)) {}
 
-    // The shader by name (see above).
-    std::string shader = "lit";
+    // The shader by name (see above); its kind is resolved on assignment.
+    ShaderName shader = "lit";
     static bool IsKnownShader(std::string_view name);
     static const std::vector<std::string>& ShaderNames();
 

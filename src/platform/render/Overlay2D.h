@@ -2,7 +2,9 @@
 // The 2D overlay drawn over the 3D frame: UI widgets, then the
 // immediate-mode pass. Anyone may add quads during a frame; the renderer
 // draws them in the order added, with alpha blending, and clears the list
-// after the frame. Headless runs clear it without drawing.
+// after the frame. Headless runs clear it without drawing. A quad does not
+// keep its texture alive: a texture destroyed before the overlay is drawn
+// (its component went away this frame) takes its queued quads with it.
 // Coordinates are screen pixels with the origin at the top-left corner.
 #include <vector>
 
@@ -24,4 +26,6 @@ public:
     static void Add(const OverlayQuad& q);
     static const std::vector<OverlayQuad>& Quads();
     static void Clear();
+    // Drops the queued quads that draw `texture` (the texture is being destroyed).
+    static void Forget(const Texture* texture);
 };

@@ -6,6 +6,7 @@
 #include "platform/render/LineStrip.h"
 #include "platform/render/Outline.h"
 #include "platform/render/ParticleEffect.h"
+#include "platform/render/RenderModule.h"
 #include "platform/render/Renderer.h"
 
 #define SANDBOX_LIVE_LIST(T)                                   \
@@ -13,7 +14,13 @@
     void T::OnDisable() { RenderRegistry::Remove<T>(this); }   \
     T::~T() { RenderRegistry::Remove<T>(this); }
 
-SANDBOX_LIVE_LIST(Camera)
+void Camera::OnEnable() { RenderRegistry::Add<Camera>(this); }
+void Camera::OnDisable() { RenderRegistry::Remove<Camera>(this); }
+// A destroyed camera's kept plan goes with it.
+Camera::~Camera() {
+    RenderRegistry::Remove<Camera>(this);
+    if (RenderModule* m = RenderModule::Get()) m->ForgetCamera(*this);
+}
 SANDBOX_LIVE_LIST(Light)
 SANDBOX_LIVE_LIST(LineStrip)
 SANDBOX_LIVE_LIST(Outline)

@@ -39,14 +39,34 @@ RenderModule* RenderModule::Get() {
 
 bool RenderModule::DrawsPixels() const { return backend_->Draws(); }
 
+namespace {
+// Frames a camera may go undrawn before its kept plan is given up. Cameras
+// drawn on demand (icons) keep theirs between calls a little while.
+constexpr uint64_t kPlanKeepFrames = 120;
+}  // namespace
+
 void RenderModule::Render() {
     stats_ = RenderStats{};
+    ++frame_;
     backend_->BeginFrame();
     for (Camera* c : Camera::AllCameras()) RenderCamera(*c);
+    // A camera destroyed since is never drawn again; its address may come back as a new
+    // camera, which is harmless: every build empties the plan first.
+    std::erase_if(plans_, [&](const auto& e) { return frame_ - e.second.lastFrame > kPlanKeepFrames; });
 }
 
+const FramePlan* RenderModule::PlanOf(const Camera* camera) const {
+    auto it = plans_.find(camera);
+    return it == plans_.end() ? nullptr : it->second.plan.get();
+}
+
+void RenderModule::ForgetCamera(const Camera& camera) { plans_.erase(&camera); }
+
 void RenderModule::RenderCamera(Camera& camera) {
-    FramePlan plan;
+    KeptPlan& kept = plans_[&camera];
+    if (!kept.plan) kept.plan = std::make_unique<FramePlan>();
+    kept.lastFrame = frame_;
+    FramePlan& plan = *kept.plan;
     FramePlanner::Build(camera, plan);
     stats_.drawCalls += backend_->DrawPlan(plan);
     stats_.batches += static_cast<int>(plan.opaque.size() + plan.blended.size());

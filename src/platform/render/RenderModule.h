@@ -8,8 +8,10 @@
 // Error tier: OpenGL set-up failures (a context without OpenGL 3.3, a shader
 // that does not compile) are reported by OpenGL() as an error text naming
 // what failed; nothing is drawn by a module that failed to start.
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "platform/scene/EngineModule.h"
 
@@ -17,6 +19,7 @@ class Camera;
 class Texture;
 class RenderBackend;
 class AssetStore;
+struct FramePlan;
 
 struct RenderStats {
     int drawCalls = 0;  // of the last frame: scene, shadow, effect, outline, screen and overlay passes
@@ -51,6 +54,12 @@ public:
     void Resize(int width, int height);
 
     const RenderStats& Stats() const { return stats_; }
+    // The plan `camera` was last drawn from (kept and reused across frames),
+    // or null when it has not been drawn lately or was destroyed (only the
+    // address is used, so a gone camera may be asked about).
+    const FramePlan* PlanOf(const Camera* camera) const;
+    // Gives up the plan kept for `camera` (it is being destroyed).
+    void ForgetCamera(const Camera& camera);
 
     // Compiles every shader for desktop GLSL and for GLSL ES 3.00 (where the
     // context accepts ES shaders); "" when all compile, else what failed.
@@ -63,4 +72,12 @@ private:
     explicit RenderModule(std::unique_ptr<RenderBackend> backend);
     std::unique_ptr<RenderBackend> backend_;
     RenderStats stats_;
+    // One plan per camera, kept so its buffers are reused frame after frame;
+    // a camera not drawn for a while gives its plan up.
+    struct KeptPlan {
+        std::unique_ptr<FramePlan> plan;
+        uint64_t lastFrame = 0;
+    };
+    std::unordered_map<const Camera*, KeptPlan> plans_;
+    uint64_t frame_ = 0;
 };

@@ -195,6 +195,27 @@ void main() {
 }
 )";
 
+// A particle: one instance per particle, its six corners made here and laid
+// along the camera's right and up so the square always faces the viewer.
+const char* kParticleVertex = R"(
+layout(location = 0) in vec4 aCentreSize;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec2 vUv;
+out vec4 vColor;
+const vec2 kCorner[6] = vec2[6](vec2(-1.0, -1.0), vec2(1.0, -1.0), vec2(1.0, 1.0),
+                                vec2(-1.0, -1.0), vec2(1.0, 1.0), vec2(-1.0, 1.0));
+void main() {
+    vec2 c = kCorner[gl_VertexID];
+    vUv = vec2(c.x * 0.5 + 0.5, 0.5 - c.y * 0.5);
+    vColor = aColor;
+    vec3 p = aCentreSize.xyz + (uRight * c.x + uUp * c.y) * (aCentreSize.w * 0.5);
+    gl_Position = uViewProj * vec4(p, 1.0);
+}
+)";
+
 // Billboards fade from the centre out; ribbons carry v = 0.5 and so fade only across.
 const char* kEffectFragment = R"(
 in vec2 vUv;

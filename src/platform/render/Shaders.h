@@ -23,6 +23,7 @@ extern const char* kDepthFragment;
 extern const char* kDepthCutVertex;
 extern const char* kDepthCutFragment;
 extern const char* kEffectVertex;
+extern const char* kParticleVertex;
 extern const char* kEffectFragment;
 extern const char* kOutlineVertex;
 extern const char* kOutlineFragment;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "GpuRelease.h"
+#include "platform/render/Overlay2D.h"
 
 namespace {
 uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
@@ -10,7 +11,11 @@ uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) 
 
 Texture::Texture(int width, int height, Color fill) { Resize(width, height, fill); }
 
-Texture::~Texture() { GpuRelease::Release(GpuRelease::TextureName, gpuHandle); }
+Texture::~Texture() {
+    // A quad queued this frame must not draw from freed pixels: its owner is gone, so is the quad.
+    Overlay2D::Forget(this);
+    GpuRelease::Release(GpuRelease::TextureName, gpuHandle);
+}
 
 Texture& Texture::operator=(const Texture& o) {
     if (this == &o) return *this;

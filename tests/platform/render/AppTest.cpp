@@ -2,7 +2,10 @@
 // frame time, frame count, quitting and start-up failures.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
 #include <cstdlib>
+#include <sys/wait.h>
 
 #include "platform/app/App.h"
 #include "platform/log/Log.h"
@@ -85,5 +88,27 @@ TEST(AppLoop, StartUpFailuresExitWithOneAndSayWhy) {
         EXPECT_TRUE(log.Contains("--screenshot needs a window", LogLevel::Error));
     }
 }
+
+#ifdef SANDBOX_EXECUTABLE
+TEST(AppLoop, WithoutADisplayTheGameSaysSoAndExitsWithAFailure) {
+    // No display named and no driver asked for, as on a server; `timeout` turns
+    // a run that never ends (drawing off-screen) into a failure instead of a hang.
+    std::string cmd = std::string("cd ") + ::testing::TempDir() +
+                      " && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 60 " SANDBOX_EXECUTABLE
+                      " --assets " + RenderAssets() + " --scene scenes/showcase --prefs " + ::testing::TempDir() +
+                      "no_display_prefs.json --data " + ::testing::TempDir() + "no_display_data 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    std::array<char, 512> buf;
+    while (fgets(buf.data(), buf.size(), p)) out += buf.data();
+    int status = pclose(p);
+    ASSERT_TRUE(WIFEXITED(status)) << out;
+    EXPECT_NE(WEXITSTATUS(status), 0) << out;
+    EXPECT_NE(WEXITSTATUS(status), 124) << "still running after a minute:\n" << out;
+    EXPECT_NE(out.find("no display"), std::string::npos) << out;
+    EXPECT_NE(out.find("--headless"), std::string::npos) << out;
+}
+#endif
 
 }  // namespace

@@ -2,7 +2,11 @@
 // layer, frustum and enabled state, lights, effects and the frame statistics.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "platform/render/FramePlan.h"
+
+#include <functional>
 #include "RenderFixture.h"
 #include "platform/render/LineStrip.h"
 #include "platform/render/Outline.h"
@@ -20,6 +24,57 @@ protected:
         FramePlan p;
         FramePlanner::Build(cam, p);
         return p;
+    }
+    // Everything a backend would draw from the plan, as text, so a reused
+    // plan can be compared with one built afresh.
+    static std::string Describe(const FramePlan& p) {
+        std::ostringstream o;
+        auto v3 = [&](Vector3 v) { o << "(" << v.x << "," << v.y << "," << v.z << ")"; };
+        auto col = [&](Color c) { o << "[" << c.r << "," << c.g << "," << c.b << "," << c.a << "]"; };
+        o << "camera " << p.camera << " " << p.width << "x" << p.height << " at ";
+        v3(p.cameraPosition);
+        for (int i = 0; i < 16; ++i) o << " " << p.viewProjection.m[i];
+        auto batches = [&](const char* what, const std::vector<DrawBatch>& list) {
+            o << "\n" << what << " " << list.size();
+            for (const DrawBatch& b : list) {
+                o << "\n  kind " << static_cast<int>(b.shader) << " mesh " << b.mesh << " material " << b.material
+                  << " texture " << b.texture << ":";
+                for (const DrawInstance& d : b.instances) {
+                    v3(d.world.MultiplyPoint3x4(Vector3::zero()));
+                    col(d.color);
+                    o << d.cut << " ";
+                }
+            }
+        };
+        batches("opaque", p.opaque);
+        batches("blended", p.blended);
+        batches("shadow", p.shadowCasters);
+        for (const auto* list : {&p.alphaParticles, &p.additiveParticles}) {
+            o << "\nparticles " << list->size() << ":";
+            for (const ParticleInstance& q : *list) v3(q.position), o << q.size, col(q.color);
+        }
+        for (const auto* list : {&p.alphaEffects, &p.additiveEffects}) {
+            o << "\nribbons " << list->size() << ":";
+            for (const EffectVertex& e : *list) v3(e.position), col(e.color);
+        }
+        o << "\noutlines " << p.outlines.size() << ":";
+        for (const OutlineDraw& d : p.outlines) o << d.mesh << " ", v3(d.world.MultiplyPoint3x4({})), col(d.color);
+        o << "\nsun " << p.hasSun << p.sunShadows << " ";
+        v3(p.sunDirection);
+        col(p.sunColor);
+        for (int i = 0; i < 16; ++i) o << " " << p.shadowViewProjection.m[i];
+        o << "\npoint lights " << p.pointLights.size() << " post " << p.post << " counts " << p.instances << " "
+          << p.triangles << " " << p.particles;
+        return o.str();
+    }
+    // Builds into the kept plan and into a fresh one; they must agree.
+    ::testing::AssertionResult ReusedMatchesFresh(Camera& cam, FramePlan& kept) {
+        FramePlanner::Build(cam, kept);
+        FramePlan fresh;
+        FramePlanner::Build(cam, fresh);
+        std::string a = Describe(kept), b = Describe(fresh);
+        if (a == b) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "reused plan:\n" << a << "\nfresh plan:\n" << b;
     }
     size_t Instances(const std::vector<DrawBatch>& batches) {
         size_t n = 0;
@@ -158,11 +213,18 @@ TEST_F(Planning, EffectsBecomeCameraFacingTrianglesAndOutlinesCoverChildRenderer
     child->Owner().GetTransform().SetParent(&parent->Owner().GetTransform());
     auto* outline = parent->Owner().AddComponent<Outline>();
     FramePlan p = Plan(*cam);
-    EXPECT_EQ(p.additiveEffects.size(), 5u * 6);
+    // Particles stay one record each, where the effect has them; the backend turns them to the camera.
+    ASSERT_EQ(p.additiveParticles.size(), 5u);
+    EXPECT_TRUE(p.alphaParticles.empty());
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(p.additiveParticles[i].position, fx->Particles()[i].position);
+        EXPECT_FLOAT_EQ(p.additiveParticles[i].size, fx->SizeOf(fx->Particles()[i]));
+    }
+    EXPECT_EQ(p.cameraRight, cam->GetTransform().Right());
+    EXPECT_EQ(p.cameraUp, cam->GetTransform().Up());
+    EXPECT_TRUE(p.additiveEffects.empty());
     EXPECT_EQ(p.alphaEffects.size(), 2u * 6);  // two ribbon segments
     EXPECT_EQ(p.particles, 5);
-    // Billboards lie in the camera's view plane (all corners at the same depth).
-    for (int i = 0; i < 6; ++i) EXPECT_NEAR(p.additiveEffects[i].position.z, p.additiveEffects[0].position.z, 1e-4f);
     EXPECT_EQ(p.outlines.size(), 2u);
     outline->Set(false, Color::red());
     EXPECT_TRUE(Plan(*cam).outlines.empty());
@@ -193,6 +255,126 @@ TEST_F(Planning, HeadlessModuleCountsDrawCallsAndClearsTheOverlay) {
     post->bloomIntensity = 2;
     engine->Frame(1.0f / 60.0f);
     EXPECT_EQ(r->Stats().drawCalls, 2 + 6);
+}
+
+TEST_F(Planning, APlanReusedAcrossSceneAndCameraChangesHoldsNothingStale) {
+    Camera* cam = AddCamera({0, 2, -12});
+    Camera* other = AddCamera({20, 2, -12}, "Untagged");
+    Light* sun = AddSun({60, 20, 0}, true);
+    Material* lit = MakeMaterial("lit", Color::white());
+    Material* glass = MakeMaterial("transparent", {1, 1, 1, 0.4f});
+    std::vector<MeshRenderer*> boxes;
+    for (int i = 0; i < 12; ++i) boxes.push_back(AddBox({static_cast<float>(i) - 6, 0, 0}, i % 4 ? lit : glass));
+    MeshRenderer* far = AddBox({20, 0, 0}, lit, {1, 1, 1}, "sphere");
+    auto* fx = engine->CreateObject("Fx")->AddComponent<ParticleEffect>();
+    fx->playOnAwake = false;
+    fx->burst = 40;
+    fx->additive = false;
+    fx->Play();
+    auto* line = engine->CreateObject("Line")->AddComponent<LineStrip>();
+    line->points = {{0, 3, 0}, {2, 3, 0}, {4, 4, 0}};
+    auto* outline = boxes[1]->Owner().AddComponent<Outline>();
+    auto* post = cam->Owner().AddComponent<PostEffects>();
+    post->saturation = -50;
+
+    FramePlan kept;
+    struct Step {
+        const char* what;
+        std::function<Camera*()> change;
+    };
+    const Step steps[] = {
+        {"first build", [&] { return cam; }},
+        {"the same frame again", [&] { return cam; }},
+        {"half the boxes and the outline destroyed",
+         [&] {
+             for (int i = 0; i < 12; i += 2) DestroyNow(&boxes[i]->Owner());
+             DestroyNow(outline);
+             return cam;
+         }},
+        {"a material turned from lit to dissolve",
+         [&] {
+             boxes[3]->Material()->shader = "dissolve";
+             boxes[3]->Material()->SetFloat("_Dissolve", 0.3f);
+             return cam;
+         }},
+        {"particles gone, line grown",
+         [&] {
+             fx->Clear();
+             line->points.push_back({5, 2, 0});
+             return cam;
+         }},
+        {"camera retargeted to a small offscreen picture",
+         [&] {
+             static RenderTarget target(40, 30);
+             cam->targetTexture = &target;
+             cam->GetTransform().LookAt({20, 0, 0});
+             return cam;
+         }},
+        {"the plan handed to another camera", [&] { return other; }},
+        {"sun off, far sphere gone", [&] {
+             sun->SetEnabled(false);
+             DestroyNow(&far->Owner());
+             return other;
+         }},
+        {"back to the first camera, everything gone but the line",
+         [&] {
+             for (int i = 1; i < 12; i += 2) DestroyNow(&boxes[i]->Owner());
+             cam->targetTexture = nullptr;
+             return cam;
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        Camera* c = step.change();
+        EXPECT_TRUE(ReusedMatchesFresh(*c, kept));
+    }
+    EXPECT_TRUE(kept.opaque.empty());
+    EXPECT_TRUE(kept.alphaParticles.empty());
+    EXPECT_FALSE(kept.alphaEffects.empty());
+}
+
+TEST_F(Planning, TheModuleKeepsOnePlanPerCameraAndDropsADestroyedCamerasPlan) {
+    engine->AddModule(RenderModule::Headless());
+    RenderModule* r = RenderModule::Get();
+    Material* m = MakeMaterial("lit", Color::white());
+    AddBox({0, 0, 0}, m);
+    AddBox({30, 0, 0}, m);
+    Camera* first = AddCamera({0, 0, -5});
+    engine->Frame(1.0f / 60.0f);
+    const FramePlan* kept = r->PlanOf(first);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(Instances(kept->opaque), 1u);
+
+    // A camera added later gets its own plan; the first keeps its plan object.
+    Camera* second = AddCamera({30, 0, -5}, "Untagged");
+    AddBox({30, 1, 0}, m);
+    engine->Frame(1.0f / 60.0f);
+    EXPECT_EQ(r->PlanOf(first), kept);
+    ASSERT_NE(r->PlanOf(second), nullptr);
+    EXPECT_NE(r->PlanOf(second), kept);
+    EXPECT_EQ(kept->camera, first);
+    EXPECT_EQ(Instances(kept->opaque), 1u);
+    EXPECT_EQ(Instances(r->PlanOf(second)->opaque), 2u);
+    EXPECT_EQ(r->Stats().instances, 3);
+
+    // Retargeted: the same plan follows the new view and size.
+    RenderTarget target(50, 40);
+    first->targetTexture = &target;
+    first->GetTransform().SetPosition({30, 0, -5});
+    engine->Frame(1.0f / 60.0f);
+    EXPECT_EQ(kept->width, 50);
+    EXPECT_EQ(Instances(kept->opaque), 2u);
+    first->targetTexture = nullptr;
+
+    // Destroyed: its plan goes with it (the component is freed at the end of
+    // the frame); the other camera's stays.
+    const Camera* gone = second;
+    DestroyNow(&second->Owner());
+    engine->Frame(1.0f / 60.0f);
+    EXPECT_EQ(r->PlanOf(gone), nullptr);
+    EXPECT_EQ(r->PlanOf(first), kept);
+    EXPECT_EQ(r->Stats().cameras, 1);
+    EXPECT_EQ(r->Stats().instances, 2);
 }
 
 TEST_F(Planning, CharactersOfPrimitivePartsBatchAcrossCharacters) {

@@ -349,4 +349,116 @@ TEST_F(GlPictures, OverlayQuadsBlendInOrderInsideTheirClipAndThenClear) {
     EXPECT_TRUE(Overlay2D::Quads().empty());
 }
 
+TEST_F(GlPictures, KeptPlansShowEachFrameAsItIsAfterSceneAndCameraChanges) {
+    Screen::Set(320, 240);
+    Camera* cam = AddCamera({0, 0, -6});
+    Material* red = MakeMaterial("unlit", Color::red());
+    Material* blue = MakeMaterial("unlit", Color::blue());
+    MeshRenderer* box = AddBox({0, 0, 0}, red);
+    AddBox({40, 0, 0}, blue, {2, 2, 2});
+    auto* fx = engine->CreateObject("Burst")->AddComponent<ParticleEffect>();
+    fx->Owner().GetTransform().SetPosition({-2.5f, 0, 0});
+    fx->playOnAwake = false;
+    fx->additive = false;
+    fx->startSpeed = 0;
+    fx->startLifetime = 100;
+    fx->startSize = fx->endSize = 1.5f;
+    fx->burst = 10;
+    fx->startColor = fx->endColor = Color::green();
+    fx->Play();
+    Texture screen;
+    auto frame = [&] {
+        engine->Frame(1.0f / 60.0f);
+        EXPECT_TRUE(renderer->ReadScreen(screen));
+    };
+    auto at = [&](Vector3 w) {
+        Vector3 p = Camera::Main()->WorldToScreenPoint(w);
+        return screen.GetPixel(static_cast<int>(p.x), screen.Height() - 1 - static_cast<int>(p.y));
+    };
+    frame();
+    EXPECT_TRUE(Near(at({0, 0, 0}), Color::red()));
+    EXPECT_GT(at({-2.5f, 0, 0}).g, 0.5f);  // the particles, turned to face the camera
+    // The box and the particles go: nothing of them may linger in the kept plan.
+    DestroyNow(&box->Owner());
+    fx->Clear();
+    frame();
+    EXPECT_TRUE(Near(at({0, 0, 0}), Color::black(), 0.02f));
+    EXPECT_TRUE(Near(at({-2.5f, 0, 0}), Color::black(), 0.02f));
+    // Retargeted: the same camera now looks at the blue box.
+    cam->GetTransform().SetPosition({40, 0, -6});
+    frame();
+    EXPECT_TRUE(Near(at({40, 0, 0}), Color::blue()));
+    // Removed and replaced by a camera somewhere else (its address may be the old one's).
+    DestroyNow(&cam->Owner());
+    engine->Frame(1.0f / 60.0f);
+    AddBox({0, 10, 0}, red, {2, 2, 2});
+    AddCamera({0, 10, -6});
+    frame();
+    EXPECT_TRUE(Near(at({0, 10, 0}), Color::red()));
+    EXPECT_TRUE(Near(screen.GetPixel(2, 2), Color::black(), 0.02f));
+}
+
+// A badge that draws its own texture on the overlay and frees it when it is
+// destroyed, as a component that made a picture at run time would.
+class Badge : public Component {
+public:
+    std::unique_ptr<Texture> picture = std::make_unique<Texture>(4, 4, Color::green());
+    bool leave = false;
+    void LateTick() override {
+        OverlayQuad q;
+        q.rect = {0, 0, 40, 40};
+        q.texture = picture.get();
+        Overlay2D::Add(q);
+        if (leave) Destroy(&Owner());
+    }
+    void OnDestroy() override { picture.reset(); }
+};
+
+TEST_F(GlPictures, AQuadWhoseTextureWasFreedThisFrameIsDroppedNotDrawn) {
+    Screen::Set(320, 240);
+    AddCamera()->backgroundColor = Color::black();
+    auto* badge = engine->CreateObject("Badge")->AddComponent<Badge>();
+    OverlayQuad plain;
+    plain.rect = {100, 0, 40, 40};
+    plain.color = Color::red();
+    engine->Frame(1.0f / 60.0f);
+    Texture screen;
+    ASSERT_TRUE(renderer->ReadScreen(screen));
+    EXPECT_TRUE(Near(screen.GetPixel(20, 20), Color::green()));
+    // The badge leaves this frame: its quad is queued, then its texture freed
+    // at the end of the frame, before the overlay is drawn.
+    badge->leave = true;
+    engine->Frame(1.0f / 60.0f);
+    Overlay2D::Add(plain);
+    engine->Frame(1.0f / 60.0f);
+    ASSERT_TRUE(renderer->ReadScreen(screen));
+    EXPECT_TRUE(Near(screen.GetPixel(20, 20), Color::black(), 0.02f));
+    EXPECT_TRUE(Near(screen.GetPixel(120, 20), Color::red()));
+}
+
+TEST(Overlay, ForgettingATextureDropsOnlyItsQuadsInOrder) {
+    Overlay2D::Clear();
+    Texture a(1, 1), b(1, 1);
+    for (Texture* t : {&a, &b, static_cast<Texture*>(nullptr), &a, &b}) {
+        OverlayQuad q;
+        q.texture = t;
+        Overlay2D::Add(q);
+    }
+    Overlay2D::Forget(&a);
+    ASSERT_EQ(Overlay2D::Quads().size(), 3u);
+    EXPECT_EQ(Overlay2D::Quads()[0].texture, &b);
+    EXPECT_EQ(Overlay2D::Quads()[1].texture, nullptr);
+    EXPECT_EQ(Overlay2D::Quads()[2].texture, &b);
+    {
+        Texture gone(1, 1);
+        OverlayQuad q;
+        q.texture = &gone;
+        Overlay2D::Add(q);
+    }
+    EXPECT_EQ(Overlay2D::Quads().size(), 3u);  // a destroyed texture takes its quads along
+    Overlay2D::Forget(nullptr);                // untextured quads are nobody's to drop
+    EXPECT_EQ(Overlay2D::Quads().size(), 3u);
+    Overlay2D::Clear();
+}
+
 }  // namespace
