@@ -40,6 +40,7 @@ int OneInput(const uint8_t* data, size_t size) {
     LoadSceneFile(*store, "fuzz/input", roots, settings, error);
     roots.clear();
     engine.Frame(1.0f / 60.0f);  // objects destroyed this input are removed
+    Log::ClearHistory();  // an input's warnings are not needed
     return 0;
 }
 }  // namespace

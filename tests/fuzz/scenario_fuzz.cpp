@@ -20,6 +20,7 @@ int OneInput(const uint8_t* data, size_t size) {
     RegisterScenarioCommands(runner);
     std::ostringstream out, err;
     runner.RunFile(file.string(), out, err);
+    Log::ClearHistory();  // an input's warnings are not needed
     return 0;
 }
 }  // namespace

@@ -92,5 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Saved again;
         if (!FromJson(ToJson(record), again)) std::abort();  // what we write reads back
     }
+    // The log keeps warnings for the run; an input's own are not needed (and
+    // would look like a leak to the fuzzer).
+    Log::ClearHistory();
     return 0;
 }
