@@ -2,6 +2,8 @@
 // 300 props about, spawning 300 props one per frame, and a 200-barrel chain.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <fstream>
 #include <string>
@@ -114,19 +116,27 @@ void BM_BarrelChain200(benchmark::State& state) {
                                   ->GetComponent<RedBarrel>());
         level.engine->RunFrames(30, 1.0f / 60.0f);
         state.ResumeTiming();
-        double start = level.engine->GameTime(), worst = 0, last = 0;
+        double start = level.engine->GameTime(), worst = 0, last = 0, total = 0;
         int exploded = 0;
+        // New memory touched during the chain shows up as minor page faults.
+        rusage before{}, after{};
+        getrusage(RUSAGE_SELF, &before);
         barrels[0]->Owner().SendMessageUpwards("HitCallback", HealthManager::DamageInfo({}, {}, 1, nullptr, nullptr));
         for (int f = 0; f < 600; ++f) {
             auto t0 = std::chrono::steady_clock::now();
             level.engine->Frame(1.0f / 60.0f);
-            worst = std::max(worst, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            worst = std::max(worst, ms);
+            total += ms;
             int now = 0;
             for (auto& b : barrels) now += b ? b->explode : 1;  // gone counts as exploded
             if (now > exploded) last = level.engine->GameTime() - start;
             exploded = now;
         }
+        getrusage(RUSAGE_SELF, &after);
         state.counters["worst_frame_ms"] = worst;
+        state.counters["mean_frame_ms"] = total / 600;
+        state.counters["page_faults"] = static_cast<double>(after.ru_minflt - before.ru_minflt);
         state.counters["chain_seconds"] = last;
         state.counters["exploded"] = exploded;
     }
