@@ -98,8 +98,8 @@ void WorldImpl::Add(Collider& c) {
     cs->slot = colliders.size();
     cs->actor.single = cs.get();
     c.state_ = cs.get();
+    MarkDirty(*cs);
     colliders.push_back(std::move(cs));
-    structureDirty = true;
 }
 
 void WorldImpl::Remove(Collider& c) {
@@ -107,9 +107,10 @@ void WorldImpl::Remove(Collider& c) {
     if (!cs) return;
     DetachFromBody(*cs);
     RemoveStandalone(*cs);
+    SetBody(*cs, nullptr);
+    ClearDirty(*cs);
     c.state_ = nullptr;
     SwapRemove(colliders, cs->slot);
-    structureDirty = true;
 }
 
 void WorldImpl::Add(PhysicsBody& b) {
@@ -119,8 +120,10 @@ void WorldImpl::Add(PhysicsBody& b) {
     bs->slot = bodies.size();
     bs->actor.body = bs.get();
     b.state_ = bs.get();
+    MarkRebuild(*bs);
     bodies.push_back(std::move(bs));
-    structureDirty = true;
+    // Colliders on the object and below it may belong to this body now.
+    MarkSubtreeDirty(b.Owner());
     poseOrderDirty = true;
 }
 
@@ -129,18 +132,74 @@ void WorldImpl::Remove(PhysicsBody& b) {
     if (!bs) return;
     RemoveBodyFromWorld(*bs);
     if (bs->rb) JointsTouching(bs->rb.get());
-    for (auto& c : colliders)
-        if (c->body == bs) {
-            // A trigger riding on the body becomes loose until the next step
-            // reassigns it.
-            c->body = nullptr;
-            c->actor.body = nullptr;
-            RemoveStandalone(*c);
-        }
+    // Its colliders go to a body further up, or become scenery, at the next
+    // reassignment; a trigger riding on it is loose until then.
+    while (!bs->members.empty()) {
+        ColliderState& c = *bs->members.back();
+        SetBody(c, nullptr);
+        c.childIndex = -1;
+        c.actor.body = nullptr;
+        RemoveStandalone(c);
+        MarkDirty(c);
+    }
+    ClearRebuild(*bs);
     b.state_ = nullptr;
     SwapRemove(bodies, bs->slot);
-    structureDirty = true;
     poseOrderDirty = true;
+}
+
+void WorldImpl::MarkDirty(ColliderState& cs) {
+    if (cs.dirty) return;
+    cs.dirty = true;
+    cs.dirtyIndex = dirty.size();
+    dirty.push_back(&cs);
+}
+
+void WorldImpl::ClearDirty(ColliderState& cs) {
+    if (!cs.dirty) return;
+    cs.dirty = false;
+    ColliderState* last = dirty.back();
+    dirty[cs.dirtyIndex] = last;
+    last->dirtyIndex = cs.dirtyIndex;
+    dirty.pop_back();
+}
+
+void WorldImpl::MarkRebuild(PhysicsBodyState& bs) {
+    if (bs.rebuild) return;
+    bs.rebuild = true;
+    bs.rebuildIndex = rebuilds.size();
+    rebuilds.push_back(&bs);
+}
+
+void WorldImpl::ClearRebuild(PhysicsBodyState& bs) {
+    if (!bs.rebuild) return;
+    bs.rebuild = false;
+    PhysicsBodyState* last = rebuilds.back();
+    rebuilds[bs.rebuildIndex] = last;
+    last->rebuildIndex = bs.rebuildIndex;
+    rebuilds.pop_back();
+}
+
+void WorldImpl::SetBody(ColliderState& cs, PhysicsBodyState* body) {
+    if (cs.body == body) return;
+    if (PhysicsBodyState* old = cs.body) {
+        // Members stay in assignment order: a body's first part gives its
+        // material and decides whether it needs a compound.
+        auto& m = old->members;
+        m.erase(m.begin() + static_cast<std::ptrdiff_t>(cs.memberIndex));
+        for (size_t i = cs.memberIndex; i < m.size(); ++i) m[i]->memberIndex = i;
+    }
+    cs.body = body;
+    if (body) {
+        cs.memberIndex = body->members.size();
+        body->members.push_back(&cs);
+    }
+}
+
+void WorldImpl::MarkSubtreeDirty(SceneObject& root) {
+    for (int i = 0, n = root.ComponentCount(); i < n; ++i)
+        if (auto* c = dynamic_cast<Collider*>(root.ComponentAt(i)); c && c->state_) MarkDirty(*c->state_);
+    for (int i = 0, n = root.ChildCount(); i < n; ++i) MarkSubtreeDirty(*root.Child(i));
 }
 
 void WorldImpl::Add(Joint& j) {
@@ -245,13 +304,13 @@ void PhysicsWorld::Changed(Collider& c) {
     if (!cs) return;
     // Rebuilt before the next query or step; a trigger switch may also move
     // the collider between its body and an object of its own.
-    if (cs->childIndex >= 0 && cs->body) cs->body->rebuild = true;
+    if (cs->childIndex >= 0 && cs->body) impl_->MarkRebuild(*cs->body);
     else impl_->RemoveStandalone(*cs);
-    impl_->structureDirty = true;
+    impl_->MarkDirty(*cs);
 }
 
 void PhysicsWorld::Changed(PhysicsBody& b) {
-    if (b.state_) b.state_->rebuild = true;
+    if (b.state_) impl_->MarkRebuild(*b.state_);
 }
 
 void PhysicsWorld::Changed(Joint& j) {

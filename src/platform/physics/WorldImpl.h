@@ -60,7 +60,10 @@ struct ColliderState {
     std::unique_ptr<btCollisionObject> object;
     bool inWorld = false;
     Actor actor;
-    SceneObject* cachedParent = nullptr;
+    size_t memberIndex = 0;   // index in body->members while body is set
+    bool dirty = false;       // due for reassignment (see WorldImpl::dirty)
+    size_t dirtyIndex = 0;
+    uintptr_t ancestry = 0;   // AncestryKey of its object when last assigned
     Vector3 cachedPos;
     Quaternion cachedRot;
     btTransform childLocal;  // pose in the body's frame, when part of a body
@@ -75,7 +78,12 @@ struct PhysicsBodyState {
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btSphereShape> placeholder;  // for a body with no collider
     std::vector<ColliderState*> parts;           // compound child i is parts[i]
-    bool rebuild = true;
+    size_t rebuildIndex = 0;                     // in WorldImpl::rebuilds while rebuild is set
+    // Every collider assigned to this body (its parts and the triggers
+    // riding on it), in the order they were assigned.
+    std::vector<ColliderState*> members;
+    uintptr_t ancestry = 0;  // AncestryKey of the body's object, for the pose order
+    bool rebuild = false;  // set through WorldImpl::MarkRebuild only
     bool inWorld = false;
     Actor actor;
     Vector3 lastPos;       // pose last written to / read from the transform
@@ -120,7 +128,12 @@ struct WorldImpl : public btOverlapFilterCallback {
     std::vector<std::unique_ptr<ColliderState>> colliders;
     std::vector<std::unique_ptr<PhysicsBodyState>> bodies;
     std::vector<std::unique_ptr<JointState>> joints;
-    bool structureDirty = true;
+    // Colliders whose body may have changed: new, switched, reshaped,
+    // re-parented, or members of a body that came or went. Only these are
+    // reassigned, so a structure change costs what it touched.
+    std::vector<ColliderState*> dirty;
+    // Bodies due for rebuilding (their `rebuild` flag set).
+    std::vector<PhysicsBodyState*> rebuilds;
     bool filterDirty = false;
     bool adopted = false;
     uint32_t ignoreMatrix[32] = {};  // bit b of row a: layers a and b do not collide
@@ -128,7 +141,7 @@ struct WorldImpl : public btOverlapFilterCallback {
     std::vector<PhysicsBodyState*> poseOrder;  // bodies by depth, rebuilt with the structure
     bool poseOrderDirty = true;
 
-    // ---- registration (Registry.cpp) ----
+    // ---- registration (PhysicsWorld.cpp) ----
     void Add(Collider& c);
     void Remove(Collider& c);
     void Add(PhysicsBody& b);
@@ -137,11 +150,19 @@ struct WorldImpl : public btOverlapFilterCallback {
     void Remove(Joint& j);
     void Adopt();
 
-    // ---- bringing Bullet in line with the scene (Sync.cpp) ----
+    // ---- bringing Bullet in line with the scene (WorldSync.cpp) ----
     void Sync();
     // Structural changes only (new, removed, switched, reshaped parts), for queries.
     void SyncStructure();
     void Reassign();
+    void MarkDirty(ColliderState& cs);
+    void MarkRebuild(PhysicsBodyState& bs);
+    void ClearRebuild(PhysicsBodyState& bs);
+    void ClearDirty(ColliderState& cs);
+    // Moves a collider's membership to another body (or none).
+    void SetBody(ColliderState& cs, PhysicsBodyState* body);
+    // Marks the registered colliders on `root` and its descendants dirty.
+    void MarkSubtreeDirty(SceneObject& root);
     bool BuildShape(ColliderState& cs, bool forBody, Vector3 scale);
     void RebuildBody(PhysicsBodyState& bs);
     void DetachFromBody(ColliderState& cs);
@@ -161,7 +182,7 @@ struct WorldImpl : public btOverlapFilterCallback {
     // ---- the step (PhysicsWorld.cpp) ----
     void Step(float step);
 
-    // ---- events (Events.cpp) ----
+    // ---- events (WorldEvents.cpp) ----
     void CollectAndDeliver();
     void Deliver(ContactPair& p, int phase);
     // Appends the components that hear `hook` about `self` (on its
@@ -177,6 +198,11 @@ struct WorldImpl : public btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
     bool LayersCollide(int a, int b) const { return !((ignoreMatrix[a] >> b) & 1u); }
 };
+
+// Changes whenever an object or any of its ancestors gets a new parent (a
+// hash of the chain of parents), so a scan can tell cheaply that a collider
+// may belong to another body now.
+uintptr_t AncestryKey(const SceneObject& o);
 
 // The world pose of a collider's shape: its object's pose moved by the scaled centre.
 btTransform ColliderWorldPose(const Collider& c);

@@ -24,6 +24,13 @@ bool SamePose(const btTransform& a, const btTransform& b) {
 
 }  // namespace
 
+uintptr_t AncestryKey(const SceneObject& o) {
+    uintptr_t h = 0;
+    for (const SceneObject* p = o.Parent(); p; p = p->Parent())
+        h = (h ^ reinterpret_cast<uintptr_t>(p)) * 0x9E3779B97F4A7C15ull + 1;
+    return h;
+}
+
 btTransform ColliderWorldPose(const Collider& c) {
     const Transform& t = c.GetTransform();
     Quaternion r = t.Rotation();
@@ -160,7 +167,7 @@ void WorldImpl::RemoveBodyFromWorld(PhysicsBodyState& bs) {
     bs.compound.reset();
     for (ColliderState* p : bs.parts) p->childIndex = -1;
     bs.parts.clear();
-    bs.rebuild = true;
+    MarkRebuild(bs);
 }
 
 void WorldImpl::DetachFromBody(ColliderState& cs) {
@@ -170,7 +177,7 @@ void WorldImpl::DetachFromBody(ColliderState& cs) {
         RemoveBodyFromWorld(*cs.body);
     }
     cs.childIndex = -1;
-    cs.body = nullptr;
+    SetBody(cs, nullptr);
 }
 
 void WorldImpl::ApplyBodySettings(PhysicsBodyState& bs) {
@@ -229,7 +236,7 @@ void WorldImpl::ApplyBodySettings(PhysicsBodyState& bs) {
 
 void WorldImpl::RebuildBody(PhysicsBodyState& bs) {
     RemoveBodyFromWorld(bs);
-    bs.rebuild = false;
+    ClearRebuild(bs);
     PhysicsBody& b = *bs.body;
     const Transform& t = b.GetTransform();
     btTransform pose = ToBt(t.Position(), t.Rotation());
@@ -248,13 +255,11 @@ void WorldImpl::RebuildBody(PhysicsBodyState& bs) {
     bs.rb->setInterpolationWorldTransform(pose);
     bs.lastPos = t.Position();
     bs.lastRot = t.Rotation();
-    // Parts: every collider assigned to this body, in registration order.
-    std::vector<ColliderState*> parts;
-    for (auto& c : colliders)
-        if (c->body == &bs && !c->collider->IsTrigger()) parts.push_back(c.get());
-    bs.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(parts.size()));
+    // Parts: every collider assigned to this body but its triggers, in the
+    // order they were assigned.
     btTransform inv = pose.inverse();
-    for (ColliderState* p : parts) {
+    for (ColliderState* p : bs.members) {
+        if (p->collider->IsTrigger()) continue;
         Collider& c = *p->collider;
         Vector3 scale = c.GetTransform().LossyScale();
         if (p->builtVersion != c.shapeVersion_ || !p->builtForBody || !(p->builtScale == scale) || !p->built.shape)
@@ -262,18 +267,22 @@ void WorldImpl::RebuildBody(PhysicsBodyState& bs) {
         if (p->buildFailed || !p->built.shape) continue;
         p->childLocal = inv * ColliderWorldPose(c);
         p->childIndex = static_cast<int>(bs.parts.size());
-        bs.compound->addChildShape(p->childLocal, p->built.shape.get());
         bs.parts.push_back(p);
-        p->cachedParent = c.Owner().Parent();
     }
     // A lone collider sitting exactly on the body needs no compound around it
-    // (compound pairs cost far more in Bullet's narrow phase).
-    btCollisionShape* shape = bs.compound.get();
+    // (compound pairs cost far more in Bullet's narrow phase, and building
+    // one costs a tree); small compounds go without the tree of children.
+    btCollisionShape* shape = nullptr;
     if (bs.parts.empty()) {
         shape = bs.placeholder.get();
     } else if (bs.parts.size() == 1 && &bs.parts[0]->collider->Owner() == &b.Owner() &&
                bs.parts[0]->collider->Center() == Vector3()) {
         shape = bs.parts[0]->built.shape.get();
+    } else {
+        int n = static_cast<int>(bs.parts.size());
+        bs.compound = std::make_unique<btCompoundShape>(n > 8, n);
+        for (ColliderState* p : bs.parts) bs.compound->addChildShape(p->childLocal, p->built.shape.get());
+        shape = bs.compound.get();
     }
     bs.rb->setCollisionShape(shape);
     ApplyBodySettings(bs);
@@ -369,30 +378,35 @@ void WorldImpl::RefreshFilters() {
 }
 
 void WorldImpl::Reassign() {
-    structureDirty = false;
-    poseOrderDirty = true;  // a new parent may have come with the new structure
-    for (auto& up : colliders) {
-        ColliderState& cs = *up;
+    // Handled in the order they were marked; a collider is marked again only
+    // by a later change.
+    std::vector<ColliderState*> todo;
+    todo.swap(dirty);
+    for (ColliderState* p : todo) p->dirty = false;
+    for (ColliderState* p : todo) {
+        ColliderState& cs = *p;
         Collider& c = *cs.collider;
         PhysicsBodyState* target = BodyFor(c);
         bool part = target && !c.IsTrigger();
-        cs.cachedParent = c.Owner().Parent();
+        cs.ancestry = AncestryKey(c.Owner());
         bool wasPart = cs.childIndex >= 0;
         if (part) {
             if (!wasPart || cs.body != target) {
                 DetachFromBody(cs);
                 RemoveStandalone(cs);
-                cs.body = target;
-                target->rebuild = true;
+                SetBody(cs, target);
+                MarkRebuild(*target);
             }
         } else {
             if (wasPart) DetachFromBody(cs);
             if (cs.body != target || !cs.object) {
-                cs.body = target;
+                SetBody(cs, target);
                 RebuildStandalone(cs);
             }
         }
     }
+    todo.clear();
+    if (dirty.empty()) todo.swap(dirty);  // keep the storage
 }
 
 void WorldImpl::Sync() {
@@ -402,14 +416,14 @@ void WorldImpl::Sync() {
     for (auto& up : colliders) {
         ColliderState& cs = *up;
         Collider& c = *cs.collider;
-        if (c.Owner().Parent() != cs.cachedParent) structureDirty = true;
+        if (!cs.dirty && AncestryKey(c.Owner()) != cs.ancestry) MarkDirty(cs);
         bool shapeStale = cs.builtVersion != c.shapeVersion_ || !(cs.builtScale == c.GetTransform().LossyScale());
         if (shapeStale) {
             if (cs.childIndex >= 0) {
-                cs.body->rebuild = true;
+                MarkRebuild(*cs.body);
             } else if (cs.object || cs.buildFailed) {
                 RemoveStandalone(cs);  // rebuilt by the reassignment below
-                structureDirty = true;
+                MarkDirty(cs);
             }
         }
         if (cs.object && cs.inWorld && cs.actor.layer != c.Owner().Layer()) {
@@ -417,11 +431,17 @@ void WorldImpl::Sync() {
             world.refreshBroadphaseProxy(cs.object.get());
         }
     }
-    for (auto& b : bodies)
+    for (auto& b : bodies) {
         if (b->inWorld && b->actor.layer != b->body->Owner().Layer()) {
             b->actor.layer = b->body->Owner().Layer();
             world.refreshBroadphaseProxy(b->rb.get());
         }
+        // A body that moved in the hierarchy is posed in a new order.
+        if (uintptr_t a = AncestryKey(b->body->Owner()); a != b->ancestry) {
+            b->ancestry = a;
+            poseOrderDirty = true;
+        }
+    }
     SyncStructure();
     SyncPoses();
 }
@@ -429,17 +449,18 @@ void WorldImpl::Sync() {
 void WorldImpl::SyncStructure() {
     if (!adopted) Adopt();
     if (filterDirty) RefreshFilters();
-    if (structureDirty) Reassign();
+    if (!dirty.empty()) Reassign();
     // Take apart every body due for rebuilding before any shape it refers to changes.
-    for (auto& b : bodies)
-        if (b->rebuild && b->inWorld) RemoveBodyFromWorld(*b);
-    for (auto& b : bodies)
-        if (b->rebuild) {
-            RebuildBody(*b);
-            // Triggers riding on the body learn whether it is dynamic now.
-            for (auto& c : colliders)
-                if (c->body == b.get() && c->object) c->actor.dynamic = b->actor.dynamic;
-        }
+    for (PhysicsBodyState* b : rebuilds)
+        if (b->inWorld) RemoveBodyFromWorld(*b);
+    // Rebuilding takes each body off the list.
+    while (!rebuilds.empty()) {
+        PhysicsBodyState* b = rebuilds.back();
+        RebuildBody(*b);
+        // Triggers riding on the body learn whether it is dynamic now.
+        for (ColliderState* c : b->members)
+            if (c->object) c->actor.dynamic = b->actor.dynamic;
+    }
     for (auto& j : joints)
         if (j->rebuild) RebuildJoint(*j);
 }
@@ -484,12 +505,12 @@ void WorldImpl::SyncPoses() {
             btTransform local = inv * ColliderWorldPose(*part->collider);
             if (!SamePose(local, part->childLocal)) {
                 part->childLocal = local;
-                if (part->childIndex < bs.compound->getNumChildShapes())
+                if (bs.compound && part->childIndex < bs.compound->getNumChildShapes())
                     bs.compound->updateChildTransform(part->childIndex, local, false);
                 moved = true;
             }
         }
-        if (moved && bs.rb->getCollisionShape() == bs.compound.get()) {
+        if (moved && bs.compound && bs.rb->getCollisionShape() == bs.compound.get()) {
             bs.compound->recalculateLocalAabb();
             world.updateSingleAabb(&rb);
         }
