@@ -1,9 +1,11 @@
 // Navigation and animation costs per frame: crowds of agents re-planning on a
 // large level, and crowds of animated humanoids.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/anim/AnimTypes.h"
@@ -60,6 +62,34 @@ void BM_BakeLevel100(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(nav->BakeFromTriangles(v, idx));
 }
 BENCHMARK(BM_BakeLevel100)->Unit(benchmark::kMillisecond);
+
+// The same level when an earlier run kept its mesh: key, read, check, load.
+void BM_LoadLevel100FromCache(benchmark::State& state) {
+    Quiet q;
+    std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                   ("sandbox-nav-bench-" + std::to_string(static_cast<long long>(::getpid())));
+    std::filesystem::remove_all(folder);
+    {
+        Engine engine;
+        engine.AddModule(std::make_unique<NavigationSystem>());
+        auto* nav = engine.Module<NavigationSystem>();
+        nav->SetCacheFolder(folder);
+        std::vector<Vector3> v;
+        std::vector<int> idx;
+        Level(v, idx);
+        nav->BakeFromTriangles(v, idx);
+        for (auto _ : state) {
+            benchmark::DoNotOptimize(nav->BakeFromTriangles(v, idx));
+            if (nav->LastMeshSource() != NavigationSystem::MeshSource::Cache) {
+                state.SkipWithError("the kept mesh was not used");
+                break;
+            }
+        }
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+}
+BENCHMARK(BM_LoadLevel100FromCache)->Unit(benchmark::kMillisecond);
 
 void BM_Agents100Replanning(benchmark::State& state) {
     Quiet q;

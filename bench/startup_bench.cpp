@@ -4,8 +4,9 @@
 // timed from the first of them to the end of that frame. Tearing the run
 // down is not counted.
 //
-//   first start   the data folder holds no kept navigation mesh
-//   second start  the mesh kept by an earlier start is there
+//   without mesh cache  no folder for kept navigation meshes: every start bakes
+//   first start         the data folder holds no kept mesh yet: bake and keep it
+//   second start        the mesh kept by an earlier start is there
 //
 // The data folder is a temporary one (through XDG_DATA_HOME, which the
 // preference store reads), so nothing reaches the user's own.
@@ -52,6 +53,9 @@ DataFolder& Data() {
     return d;
 }
 
+// Off: no folder for kept meshes at all, so every start bakes and writes nothing.
+bool useCache = true;
+
 // One start as the executable makes it; returns the seconds to the end of
 // the first frame, or a negative number when the level did not load.
 double StartOnce() {
@@ -59,7 +63,7 @@ double StartOnce() {
     double seconds = -1;
     auto t0 = Clock::now();
     Prefs::Open(Prefs::DefaultFile());
-    NavigationSystem::SetDefaultCacheFolder(Data().NavCache());
+    NavigationSystem::SetDefaultCacheFolder(useCache ? Data().NavCache() : fs::path{});
     RegisterGameTypes();
     AppOptions o;
     o.headless = true;
@@ -76,16 +80,20 @@ double StartOnce() {
     return seconds;
 }
 
-void Run(benchmark::State& state, bool keepCache) {
+enum class Cache { Off, Empty, Kept };
+
+void Run(benchmark::State& state, Cache cache) {
     Data();
     std::error_code ec;
     fs::remove_all(Data().NavCache(), ec);
+    bool keepCache = cache == Cache::Kept;
+    useCache = cache != Cache::Off;
     if (keepCache && StartOnce() < 0) {
         state.SkipWithError("scenes/sandbox did not load");
         return;
     }
     for (auto _ : state) {
-        if (!keepCache) fs::remove_all(Data().NavCache(), ec);
+        if (cache == Cache::Empty) fs::remove_all(Data().NavCache(), ec);
         double s = StartOnce();
         if (s < 0) {
             state.SkipWithError("scenes/sandbox did not load");
@@ -95,8 +103,10 @@ void Run(benchmark::State& state, bool keepCache) {
     }
 }
 
-void BM_StartupFirst(benchmark::State& state) { Run(state, false); }
-void BM_StartupSecond(benchmark::State& state) { Run(state, true); }
+void BM_StartupWithoutMeshCache(benchmark::State& state) { Run(state, Cache::Off); }
+void BM_StartupFirst(benchmark::State& state) { Run(state, Cache::Empty); }
+void BM_StartupSecond(benchmark::State& state) { Run(state, Cache::Kept); }
+BENCHMARK(BM_StartupWithoutMeshCache)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_StartupFirst)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_StartupSecond)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 }  // namespace

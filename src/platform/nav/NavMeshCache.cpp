@@ -9,7 +9,7 @@
 
 #if __has_include(<unistd.h>)
 #include <unistd.h>
-#define SANDBOX_NAV_HAVE_FSYNC 1
+#define SANDBOX_NAV_HAVE_GETPID 1
 #endif
 
 #include "platform/log/Log.h"
@@ -141,7 +141,9 @@ bool NavMeshCache::Write(std::string_view label, uint64_t key, const std::vector
     h.payloadSize = blob.size();
     h.payloadHash = NavMeshData::HashBytes(blob.data(), blob.size());
 
-#if SANDBOX_NAV_HAVE_FSYNC
+    // A temporary of this process's own: two games starting at once never
+    // write into the same one.
+#if SANDBOX_NAV_HAVE_GETPID
     fs::path temp = file.string() + ".tmp-" + std::to_string(static_cast<long long>(::getpid()));
 #else
     fs::path temp = file.string() + ".tmp";
@@ -150,10 +152,6 @@ bool NavMeshCache::Write(std::string_view label, uint64_t key, const std::vector
     if (!f) return fail(std::string("the file cannot be created (") + std::strerror(errno) + ")");
     bool ok = std::fwrite(&h, sizeof h, 1, f) == 1 &&
               (blob.empty() || std::fwrite(blob.data(), blob.size(), 1, f) == 1) && std::fflush(f) == 0;
-#if SANDBOX_NAV_HAVE_FSYNC
-    // On disk before the rename makes it the file others read.
-    ok = ok && ::fsync(::fileno(f)) == 0;
-#endif
     int err = errno;
     ok = (std::fclose(f) == 0) && ok;
     if (!ok) {

@@ -12,8 +12,10 @@
 // for another key is ignored with a warning naming it (the caller bakes and
 // writes a fresh one); a folder that cannot be written logs a warning and the
 // mesh is simply not kept. Writes are atomic: a temporary file in the same
-// folder is flushed and renamed over the old one, so a crash leaves either
-// the old file or the new one.
+// folder is written, flushed and renamed over the old one, so readers see an
+// old whole file or a new whole one. The file is not synced to the disk: the
+// cache can always be baked again, and a file torn by a power cut fails its
+// size or checksum test and is replaced, so start-up never waits for storage.
 #include <cstdint>
 #include <filesystem>
 #include <string>
