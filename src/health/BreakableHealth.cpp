@@ -7,7 +7,7 @@
 
 void BreakableHealth::VisitFields(FieldVisitor& v) {
     HealthManager::VisitFields(v);
-    v("health", health);
+    v("health", health, AtLeast(0));
     v("body", body);
     v("particle", particle);
 }

@@ -7,8 +7,8 @@
 void CollideExplode::VisitFields(FieldVisitor& v) {
     v("explosionParticle", explosionParticle);
     v("explosionSound", explosionSound);
-    v("radius", radius);
-    v("force", force);
+    v("radius", radius, AtLeast(0));
+    v("force", force, AtLeast(0));
 }
 
 bool CollideExplode::ReceiveMessage(std::string_view name, const MessageArg& arg) {

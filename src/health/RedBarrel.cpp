@@ -13,8 +13,8 @@ void RedBarrel::VisitFields(FieldVisitor& v) {
     v("renderer", renderer);
     v("explosionParticle", explosionParticle);
     v("explosionSound", explosionSound);
-    v("radius", radius);
-    v("force", force);
+    v("radius", radius, AtLeast(0));
+    v("force", force, AtLeast(0));
 }
 
 bool RedBarrel::ReceiveMessage(std::string_view name, const MessageArg& arg) {

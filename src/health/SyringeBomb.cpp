@@ -5,9 +5,9 @@
 #include "platform/render/ParticleEffect.h"
 
 void SyringeBomb::VisitFields(FieldVisitor& v) {
-    v("syringeUses", syringeUses);
-    v("radius", radius);
-    v("force", force);
+    v("syringeUses", syringeUses, AtLeast(0));
+    v("radius", radius, AtLeast(0));
+    v("force", force, AtLeast(0));
     v("explosionParticle", explosionParticle);
     v("explosionSound", explosionSound);
 }

@@ -16,7 +16,7 @@ public:
     void VisitFields(FieldVisitor& v) override {
         v("pauseUI", pauseUI);
         v("countdownText", countdownTextObject);
-        v("adDelay", adDelay);
+        v("adDelay", adDelay, AtLeast(0));
     }
     void OnStart() override;
 

@@ -24,6 +24,6 @@ public:
         v("Sprite", Sprite);
         v("lockedByAd", lockedByAd);
         v("savePurchase", savePurchase);
-        v("countToBuy", countToBuy);
+        v("countToBuy", countToBuy, AtLeast(0));
     }
 };

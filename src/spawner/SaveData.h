@@ -13,7 +13,7 @@ struct SaveObjectJSON {
     int count = 0;
     void VisitFields(FieldVisitor& v) {
         v("name", name);
-        v("count", count);
+        v("count", count, AtLeast(0));
     }
 };
 

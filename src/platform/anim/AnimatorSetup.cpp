@@ -217,7 +217,8 @@ bool AnimatorSetup::Compile(std::string& error) {
 
 void AnimatorSetup::OnLoaded() {
     std::string error;
-    if (!Compile(error)) throw ContentError{"assets/" + Id() + ".json: " + error};
+    // The store puts the file's name in front.
+    if (!Compile(error)) throw ContentError{error};
 }
 
 std::unique_ptr<AnimatorSetup> AnimatorSetup::FromJson(const nlohmann::json& j, std::string& error) {

@@ -1,12 +1,39 @@
 #include "InputMap.h"
 
+#include <cfloat>
+#include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "platform/log/Log.h"
+#include "platform/scene/JsonFields.h"
 
 namespace {
+// A number member checked after narrowing to the binding's type: a float
+// must be finite as a float, a whole number must be whole and fit an int.
+bool ReadNumber(const nlohmann::json& a, const char* key, float& out, const std::string& at, std::string& error) {
+    auto it = a.find(key);
+    if (it == a.end()) return true;
+    if (!it->is_number() || !(std::fabs(it->get<double>()) <= FLT_MAX)) {
+        error = at + "." + key + ": must be a number a float can hold, not " + it->dump();
+        return false;
+    }
+    out = static_cast<float>(it->get<double>());
+    return true;
+}
+bool ReadNumber(const nlohmann::json& a, const char* key, int& out, const std::string& at, std::string& error) {
+    auto it = a.find(key);
+    if (it == a.end()) return true;
+    double d = it->is_number() ? it->get<double>() : 0.5;
+    if (std::floor(d) != d || !(d >= -2147483648.0 && d <= 2147483647.0)) {
+        error = at + "." + key + ": must be a whole number, not " + it->dump();
+        return false;
+    }
+    out = static_cast<int>(d);
+    return true;
+}
+
 AxisBinding Keys(std::string name, std::vector<std::string> pos, std::vector<std::string> neg, float gravity = 3,
                  float sensitivity = 3) {
     AxisBinding a;
@@ -96,12 +123,7 @@ InputMap InputMap::Defaults() {
 
 bool InputMap::Parse(const std::string& text, InputMap& out, std::string& error) {
     nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(text);
-    } catch (const std::exception& e) {
-        error = std::string("not valid JSON: ") + e.what();
-        return false;
-    }
+    if (!ParseJsonText(text, j, error)) return false;
     if (!j.is_object()) {
         error = "the top level must be an object with \"axes\" and \"buttons\"";
         return false;
@@ -135,13 +157,13 @@ bool InputMap::Parse(const std::string& text, InputMap& out, std::string& error)
                     error = at + ".negative: must be a list of key names";
                     return false;
                 }
-                b.gravity = a.value("gravity", b.gravity);
-                b.sensitivity = a.value("sensitivity", b.sensitivity);
-                b.dead = a.value("dead", b.dead);
-                b.scale = a.value("scale", b.scale);
+                if (!ReadNumber(a, "gravity", b.gravity, at, error) ||
+                    !ReadNumber(a, "sensitivity", b.sensitivity, at, error) ||
+                    !ReadNumber(a, "dead", b.dead, at, error) || !ReadNumber(a, "scale", b.scale, at, error) ||
+                    !ReadNumber(a, "axis", b.gamepadAxis, at, error))
+                    return false;
                 b.snap = a.value("snap", b.snap);
                 b.invert = a.value("invert", b.invert);
-                b.gamepadAxis = a.value("axis", b.gamepadAxis);
             } catch (const std::exception& e) {
                 error = at + ": " + e.what();
                 return false;

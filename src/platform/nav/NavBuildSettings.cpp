@@ -13,13 +13,14 @@ void ReadPositive(const nlohmann::json& j, const char* name, float& out, float l
                      std::to_string(out));
         return;
     }
-    float v = it->get<float>();
+    // Checked as read, before narrowing: a huge double would become an infinite float.
+    double v = it->get<double>();
     if (!(v >= lo && v <= hi)) {
-        Log::Warning(std::string("navigation settings: ") + name + " = " + std::to_string(v) + " is outside [" +
+        Log::Warning(std::string("navigation settings: ") + name + " = " + it->dump() + " is outside [" +
                      std::to_string(lo) + ", " + std::to_string(hi) + "]; keeping " + std::to_string(out));
         return;
     }
-    out = v;
+    out = static_cast<float>(v);
 }
 }  // namespace
 
@@ -34,7 +35,11 @@ NavBuildSettings NavBuildSettings::FromJson(const nlohmann::json& j) {
     ReadPositive(j, "cellHeight", s.cellHeight, 0.01f, 5.0f);
     if (auto it = j.find("walkableLayers"); it != j.end()) {
         if (it->is_number_integer()) {
-            s.walkableLayers = LayerMask(static_cast<uint32_t>(it->get<int64_t>()));
+            // A mask is 32 bits; a negative or wider number is no mask.
+            bool fits = it->is_number_unsigned() ? it->get<uint64_t>() <= 0xFFFFFFFFull
+                                                 : it->get<int64_t>() >= 0 && it->get<int64_t>() <= 0xFFFFFFFFll;
+            if (fits) s.walkableLayers = LayerMask(static_cast<uint32_t>(it->get<uint64_t>()));
+            else Log::Warning("navigation settings: walkableLayers = " + it->dump() + " is not a 32-bit layer mask");
         } else if (it->is_array()) {
             uint32_t mask = 0;
             for (auto& e : *it) {

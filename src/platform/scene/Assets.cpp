@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/log/Log.h"
+#include "platform/log/Utf8.h"
 #include "platform/scene/JsonFields.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/Template.h"
@@ -16,6 +17,13 @@ namespace fs = std::filesystem;
 AssetStore::AssetStore(fs::path root) : root_(std::move(root)) {}
 AssetStore::~AssetStore() = default;
 
+std::string AssetStore::Shown(std::string_view relative) const {
+    std::string r = root_.generic_string();
+    if (r.empty()) r = ".";
+    if (r.back() != '/') r += '/';
+    return r + std::string(relative);
+}
+
 bool AssetStore::ResolvePath(std::string_view id, std::string_view extension, fs::path& out,
                              std::string& error) const {
     if (id.empty()) {
@@ -25,13 +33,13 @@ bool AssetStore::ResolvePath(std::string_view id, std::string_view extension, fs
     std::string s(id);
     if (s.find('\\') != std::string::npos || s.find('\0') != std::string::npos || s[0] == '/' ||
         s.find(':') != std::string::npos) {
-        error = "asset id \"" + s + "\" is not a plain path under assets/";
+        error = "asset id \"" + s + "\" is not a plain path under " + Shown("");
         return false;
     }
     fs::path rel(s);
     for (auto& part : rel)
         if (part == ".." || part == ".") {
-            error = "asset id \"" + s + "\" would leave assets/";
+            error = "asset id \"" + s + "\" would leave " + Shown("");
             return false;
         }
     fs::path full = root_ / (s + std::string(extension));
@@ -43,7 +51,7 @@ bool AssetStore::ResolvePath(std::string_view id, std::string_view extension, fs
     auto f = canonFull.begin();
     for (; r != canonRoot.end(); ++r, ++f)
         if (f == canonFull.end() || *r != *f) {
-            error = "asset id \"" + s + "\" would leave assets/";
+            error = "asset id \"" + s + "\" would leave " + Shown("");
             return false;
         }
     out = full;
@@ -53,7 +61,7 @@ bool AssetStore::ResolvePath(std::string_view id, std::string_view extension, fs
 bool AssetStore::ReadJson(std::string_view id, nlohmann::json& out, std::string& error) const {
     fs::path file;
     if (!ResolvePath(id, ".json", file, error)) return false;
-    std::string shown = "assets/" + std::string(id) + ".json";
+    std::string shown = Shown(std::string(id) + ".json");
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = shown + ": file not found";
@@ -61,10 +69,9 @@ bool AssetStore::ReadJson(std::string_view id, nlohmann::json& out, std::string&
     }
     std::stringstream ss;
     ss << in.rdbuf();
-    try {
-        out = nlohmann::json::parse(ss.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        error = shown + ": not valid JSON (" + e.what() + ")";
+    std::string why;
+    if (!ParseJsonText(ss.str(), out, why)) {
+        error = shown + ": " + why;
         return false;
     }
     return true;
@@ -91,7 +98,7 @@ void AssetStore::ReportOnce(const std::string& id, const std::string& error) {
 }
 
 Asset* AssetStore::LoadJsonAsset(const std::string& id, const fs::path& file) {
-    std::string shown = "assets/" + id + ".json";
+    std::string shown = Shown(id + ".json");
     nlohmann::json j;
     std::string error;
     if (!ReadJson(id, j, error)) throw ContentError{error};
@@ -108,10 +115,21 @@ Asset* AssetStore::LoadJsonAsset(const std::string& id, const fs::path& file) {
         ctx.file = shown;
         ctx.assets = this;
         ReadFields(j, "", [raw](FieldVisitor& v) { raw->VisitFields(v); }, ctx, {"type"});
-        raw->OnLoaded();
+        try {
+            raw->OnLoaded();
+        } catch (const ContentError& e) {
+            // An asset's own check names what is wrong; the store names the file.
+            if (e.message.rfind(shown, 0) == 0) throw;
+            throw ContentError{shown + ": " + e.message};
+        }
         return raw;
     }
     auto* t = static_cast<Template*>(Add(id, std::make_unique<Template>()));
+    struct Building {
+        std::vector<std::string>& list;
+        ~Building() { list.pop_back(); }
+    } building{building_};
+    building_.push_back(id);
     SceneLoader::BuildTemplate(*t, j, shown, *this);
     t->OnLoaded();
     return t;
@@ -139,13 +157,17 @@ Asset* AssetStore::LoadAny(std::string_view idView, std::string* errorOut) {
             fs::path other;
             if (ResolvePath(id, ext, other, error) && fs::exists(other)) {
                 auto a = loader(other, error);
-                if (!a) throw ContentError{"assets/" + id + ext + ": " + error};
+                if (!a) throw ContentError{Shown(id + ext) + ": " + error};
                 return Add(id, std::move(a));
             }
         }
-        throw ContentError{"assets/" + id + ".json: file not found"};
+        throw ContentError{Shown(id + ".json") + ": file not found"};
     } catch (const ContentError& e) {
-        error = e.message;
+        // Messages quote input, which may be cut inside a character.
+        error = ValidUtf8(e.message);
+    } catch (const std::exception& e) {
+        // Whatever a loader's conversions throw is still the file's fault.
+        error = ValidUtf8(Shown(id) + ": " + e.what());
     }
     // A half-loaded asset may already be referred to by others of a cycle:
     // keep it alive, but no longer hand it out.

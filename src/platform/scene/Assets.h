@@ -23,6 +23,13 @@ public:
     ~AssetStore();
 
     const std::filesystem::path& Root() const { return root_; }
+    // How messages name a file of the folder: "assets/templates/crate.json",
+    // or under whatever folder the store reads ("/tmp/content/templates/crate.json").
+    std::string Shown(std::string_view relative) const;
+
+    // The templates whose files are being built, outermost first; a
+    // template that nests one of these would nest itself.
+    const std::vector<std::string>& TemplatesBeingBuilt() const { return building_; }
 
     template <class T>
     T* Load(std::string_view id) {
@@ -51,8 +58,9 @@ public:
     // an error, for empty ids, absolute paths, "..", or anything leaving it.
     bool ResolvePath(std::string_view id, std::string_view extension, std::filesystem::path& out,
                      std::string& error) const;
-    // Reads and parses a JSON file by id (".json" added); false with an error
-    // naming the file on a missing file or a syntax error.
+    // Reads and parses a JSON file by id (".json" added) with ParseJsonText;
+    // false with an error naming the file on a missing file, a syntax error or
+    // too deep a nesting. Never throws.
     bool ReadJson(std::string_view id, nlohmann::json& out, std::string& error) const;
 
     // Internal: the load of one JSON asset; throws ContentError.
@@ -67,6 +75,7 @@ private:
     std::map<std::string, FileLoader> loaders_;
     std::map<std::string, Generator> generators_;
     std::vector<std::unique_ptr<Asset>> broken_;
+    std::vector<std::string> building_;
 };
 
 // A content error: thrown inside loaders, caught at the load call.

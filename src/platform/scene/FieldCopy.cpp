@@ -3,12 +3,18 @@
 #include <string>
 #include <vector>
 
+#include "platform/log/Log.h"
+
+void FieldVisitor::Refused(std::string_view name, const std::string& why) {
+    Log::Warning(std::string(name) + ": " + why + "; the field keeps its value");
+}
+
 namespace {
 struct FieldValue {
-    enum Kind : uint8_t { Bool, Int, Float, String, V2, V3, V4, Quat, Col, Mask, RectK, RefK, AssetK, List, Record };
+    enum Kind : uint8_t { Bool, Int, Int64, Enum, Float, String, V2, V3, V4, Quat, Col, Mask, RectK, RefK, AssetK, List, Record };
     Kind kind = Bool;
     bool b = false;
-    int i = 0;
+    int64_t i = 0;
     float f[4] = {0, 0, 0, 0};
     Object* ref = nullptr;
     Asset* asset = nullptr;
@@ -21,6 +27,8 @@ public:
     explicit Collector(std::vector<FieldValue>& out) : out_(out) {}
     void Visit(std::string_view, bool& v) override { Add(FieldValue::Bool).b = v; }
     void Visit(std::string_view, int& v) override { Add(FieldValue::Int).i = v; }
+    void Visit(std::string_view, int64_t& v) override { Add(FieldValue::Int64).i = v; }
+    void VisitEnum(std::string_view, EnumSlot& slot) override { Add(FieldValue::Enum).i = slot.Get(); }
     void Visit(std::string_view, float& v) override { Add(FieldValue::Float).f[0] = v; }
     void Visit(std::string_view, std::string& v) override { Add(FieldValue::String).s = v; }
     void Visit(std::string_view, Vector2& v) override { Set4(FieldValue::V2, v.x, v.y, 0, 0); }
@@ -28,7 +36,7 @@ public:
     void Visit(std::string_view, Vector4& v) override { Set4(FieldValue::V4, v.x, v.y, v.z, v.w); }
     void Visit(std::string_view, Quaternion& v) override { Set4(FieldValue::Quat, v.x, v.y, v.z, v.w); }
     void Visit(std::string_view, Color& v) override { Set4(FieldValue::Col, v.r, v.g, v.b, v.a); }
-    void Visit(std::string_view, LayerMask& v) override { Add(FieldValue::Mask).i = static_cast<int>(v.value); }
+    void Visit(std::string_view, LayerMask& v) override { Add(FieldValue::Mask).i = v.value; }
     void Visit(std::string_view, Rect& v) override { Set4(FieldValue::RectK, v.x, v.y, v.width, v.height); }
     void VisitRef(std::string_view, RefSlot& slot) override { Add(FieldValue::RefK).ref = slot.Get(); }
     void VisitAsset(std::string_view, AssetSlot& slot) override { Add(FieldValue::AssetK).asset = slot.Get(); }
@@ -69,7 +77,13 @@ public:
         if (auto* f = Next(FieldValue::Bool)) v = f->b;
     }
     void Visit(std::string_view, int& v) override {
-        if (auto* f = Next(FieldValue::Int)) v = f->i;
+        if (auto* f = Next(FieldValue::Int)) v = static_cast<int>(f->i);
+    }
+    void Visit(std::string_view, int64_t& v) override {
+        if (auto* f = Next(FieldValue::Int64)) v = f->i;
+    }
+    void VisitEnum(std::string_view, EnumSlot& slot) override {
+        if (auto* f = Next(FieldValue::Enum)) slot.Set(f->i);
     }
     void Visit(std::string_view, float& v) override {
         if (auto* f = Next(FieldValue::Float)) v = f->f[0];

@@ -1,10 +1,16 @@
 #include "JsonFields.h"
 
+#include <cfloat>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cxxabi.h>
+#include <optional>
 #include <set>
+
+#include "platform/log/Log.h"
+#include "platform/log/Utf8.h"
 
 #include "platform/scene/Assets.h"
 #include "platform/scene/SceneObject.h"
@@ -29,11 +35,73 @@ double FloatForJson(float f) {
 }
 
 namespace {
+// Placeholders for numbers beyond double range start with a byte no
+// authored text holds.
+constexpr std::string_view kHugePrefix = "\x01number:";
+
+bool IsNumberChar(char c) { return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E'; }
+}  // namespace
+
+bool IsOutOfRangeNumber(const json& v, std::string* text) {
+    if (!v.is_string()) return false;
+    const std::string& s = v.get_ref<const std::string&>();
+    if (s.compare(0, kHugePrefix.size(), kHugePrefix) != 0) return false;
+    if (text) *text = s.substr(kHugePrefix.size());
+    return true;
+}
+
+bool ParseJsonText(std::string_view text, json& out, std::string& error) {
+    // One pass outside strings: measure the nesting and find the numbers a
+    // double cannot hold, which the library would reject for the whole text.
+    std::string patched;
+    size_t copied = 0;
+    int depth = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '"') {
+            for (++i; i < text.size() && text[i] != '"'; ++i)
+                if (text[i] == '\\') ++i;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxJsonDepth) {
+                error = "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels at byte " + std::to_string(i);
+                return false;
+            }
+        } else if (c == ']' || c == '}') {
+            --depth;
+        } else if (c == '-' || (c >= '0' && c <= '9')) {
+            size_t end = i;
+            while (end < text.size() && IsNumberChar(text[end])) ++end;
+            std::string token(text.substr(i, end - i));
+            double d = std::strtod(token.c_str(), nullptr);
+            if (std::isinf(d)) {
+                patched.append(text.substr(copied, i - copied));
+                patched += "\"\\u0001number:" + token + "\"";
+                copied = end;
+            }
+            i = end - 1;
+        }
+    }
+    try {
+        if (copied == 0) {
+            out = json::parse(text);
+        } else {
+            patched.append(text.substr(copied));
+            out = json::parse(patched);
+        }
+    } catch (const json::exception& e) {
+        // The library quotes the bytes it last read, which may end inside a character.
+        error = ValidUtf8(std::string("not valid JSON (") + e.what() + ")");
+        return false;
+    }
+    return true;
+}
+
+namespace {
 const char* KindOf(const json& v) {
     switch (v.type()) {
         case json::value_t::null: return "null";
         case json::value_t::boolean: return "true or false";
-        case json::value_t::string: return "a string";
+        case json::value_t::string: return IsOutOfRangeNumber(v) ? "a number" : "a string";
         case json::value_t::array: return "an array";
         case json::value_t::object: return "an object";
         default: return "a number";
@@ -68,42 +136,67 @@ public:
         }
     }
     void Visit(std::string_view n, int& v) override {
-        if (auto* m = Member(n)) v = Int(n, *m);
+        if (auto* m = Member(n))
+            if (auto w = Whole(n, *m, Narrowed(Range(), INT_MIN, INT_MAX))) v = static_cast<int>(*w);
+    }
+    void Visit(std::string_view n, int64_t& v) override {
+        if (auto* m = Member(n))
+            if (auto w = Whole(n, *m, Narrowed(Range(), -9223372036854775808.0, 9223372036854775807.0))) v = *w;
     }
     void Visit(std::string_view n, float& v) override {
-        if (auto* m = Member(n)) v = Number(n, *m);
+        if (auto* m = Member(n))
+            if (auto f = Number(n, *m, Range())) v = *f;
     }
     void Visit(std::string_view n, std::string& v) override {
         if (auto* m = Member(n)) {
-            if (!m->is_string()) Expected(n, "a string", *m);
+            if (!m->is_string() || IsOutOfRangeNumber(*m)) Expected(n, "a string", *m);
             v = m->get<std::string>();
         }
+    }
+    void VisitEnum(std::string_view n, EnumSlot& slot) override {
+        auto* m = Member(n);
+        if (!m) return;
+        if (m->is_string() && !IsOutOfRangeNumber(*m)) {
+            const std::string& name = m->get_ref<const std::string&>();
+            long i = slot.IndexOf(name);
+            if (i < 0) Refused(n, "\"" + name + "\" is not one of " + Choices(slot));
+            else slot.Set(slot.ValueAt(static_cast<size_t>(i)));
+            return;
+        }
+        if (!m->is_number() && !IsOutOfRangeNumber(*m)) Expected(n, "one of " + Choices(slot), *m);
+        // Stored as a number by an older writer: only a number of one of the choices.
+        auto w = Whole(n, *m, {});
+        if (!w) return;
+        if (slot.IndexOf(*w) < 0) Refused(n, std::to_string(*w) + " is not one of " + Choices(slot));
+        else slot.Set(*w);
+    }
+    void Refused(std::string_view n, const std::string& why) override {
+        ++ctx_.refusals;
+        Log::Warning(ctx_.file + ": " + Path(n) + ": " + why + "; the field keeps its value");
     }
     void Visit(std::string_view n, Vector2& v) override {
         if (auto* m = Member(n)) {
             float f[2];
-            Floats(n, *m, f, 2, 2, "xy");
-            v = {f[0], f[1]};
+            if (Floats(n, *m, f, 2, 2, "xy")) v = {f[0], f[1]};
         }
     }
     void Visit(std::string_view n, Vector3& v) override {
         if (auto* m = Member(n)) {
             float f[3];
-            Floats(n, *m, f, 3, 3, "xyz");
-            v = {f[0], f[1], f[2]};
+            if (Floats(n, *m, f, 3, 3, "xyz")) v = {f[0], f[1], f[2]};
         }
     }
     void Visit(std::string_view n, Vector4& v) override {
         if (auto* m = Member(n)) {
             float f[4];
-            Floats(n, *m, f, 4, 4, "xyzw");
-            v = {f[0], f[1], f[2], f[3]};
+            if (Floats(n, *m, f, 4, 4, "xyzw")) v = {f[0], f[1], f[2], f[3]};
         }
     }
     void Visit(std::string_view n, Quaternion& v) override {
         if (auto* m = Member(n)) {
             float f[4] = {0, 0, 0, 1};
             int count = Floats(n, *m, f, 3, 4, "xyzw");
+            if (count == 0) return;
             // Three numbers are Euler angles in degrees, four a quaternion.
             v = count == 3 ? Quaternion::Euler(f[0], f[1], f[2]) : Quaternion(f[0], f[1], f[2], f[3]).Normalized();
         }
@@ -115,8 +208,7 @@ public:
                 return;
             }
             float f[4] = {0, 0, 0, 1};
-            Floats(n, *m, f, 3, 4, "rgba");
-            v = {f[0], f[1], f[2], f[3]};
+            if (Floats(n, *m, f, 3, 4, "rgba")) v = {f[0], f[1], f[2], f[3]};
         }
     }
     void Visit(std::string_view n, LayerMask& v) override {
@@ -131,18 +223,23 @@ public:
                 bits |= 1u << l;
             }
             v = LayerMask(bits);
-        } else {
-            v = LayerMask(static_cast<uint32_t>(static_cast<int64_t>(Number(n, *m))));
+        } else if (auto w = Whole(n, *m, {0, 4294967295.0})) {
+            v = LayerMask(static_cast<uint32_t>(*w));
         }
     }
     void Visit(std::string_view n, Rect& v) override {
         if (auto* m = Member(n)) {
-            float f[4];
+            float f[4] = {0, 0, 0, 0};
             if (m->is_object()) {
                 const char* keys[] = {"x", "y", "width", "height"};
-                for (int i = 0; i < 4; ++i) f[i] = m->contains(keys[i]) ? Number(n, (*m)[keys[i]]) : 0.0f;
-            } else {
-                Floats(n, *m, f, 4, 4, "");
+                for (int i = 0; i < 4; ++i) {
+                    if (!m->contains(keys[i])) continue;
+                    auto x = Number(n, (*m)[keys[i]], {});
+                    if (!x) return;
+                    f[i] = *x;
+                }
+            } else if (!Floats(n, *m, f, 4, 4, "")) {
+                return;
             }
             v = {f[0], f[1], f[2], f[3]};
         }
@@ -197,9 +294,18 @@ public:
         if (!m) return;
         if (!m->is_array()) Expected(n, "an array", *m);
         list.Resize(m->size());
+        size_t at = 0;
         for (size_t i = 0; i < m->size(); ++i) {
-            Reader r = ForValue((*m)[i], Path(n) + "/" + std::to_string(i), ctx_);
-            list.VisitElement(i, r);
+            std::string elementPath = Path(n) + "/" + std::to_string(i);
+            int before = ctx_.refusals;
+            Reader r = ForValue((*m)[i], elementPath, ctx_);
+            list.VisitElement(at, r);
+            if (!ctx_.strict && ctx_.refusals != before) {
+                Log::Warning(ctx_.file + ": " + elementPath + ": left out, it could not be read whole");
+                list.Erase(at);
+            } else {
+                ++at;
+            }
         }
     }
     void VisitRecord(std::string_view n, RecordSlot& rec) override {
@@ -222,31 +328,108 @@ private:
     [[noreturn]] void Fail(std::string_view n, const std::string& what) const {
         throw ContentError{ctx_.file + ": " + Path(n) + ": " + what};
     }
-    [[noreturn]] void Expected(std::string_view n, const char* what, const json& got) const {
-        Fail(n, std::string("expected ") + what + ", got " + KindOf(got));
+    [[noreturn]] void Expected(std::string_view n, const std::string& what, const json& got) const {
+        Fail(n, "expected " + what + ", got " + KindOf(got));
     }
-    float Number(std::string_view n, const json& v) const {
+    static FieldRange Narrowed(FieldRange r, double lo, double hi) {
+        return {std::max(r.min, lo), std::min(r.max, hi)};
+    }
+    static std::string Shown(double x, bool whole) {
+        if (whole) {
+            // int64_t's ends round to +-2^63 as doubles.
+            if (x >= 9223372036854775807.0) return std::to_string(INT64_MAX);
+            if (x <= -9223372036854775808.0) return std::to_string(INT64_MIN);
+            return std::to_string(static_cast<long long>(x));
+        }
+        char buf[32];
+        auto res = std::to_chars(buf, buf + sizeof buf, x);
+        return std::string(buf, res.ptr);
+    }
+    static std::string RangeText(const FieldRange& r, bool whole) {
+        // A float's own limits go without saying; a whole number's are worth naming.
+        bool lo = whole ? std::isfinite(r.min) : r.min > -FLT_MAX;
+        bool hi = whole ? std::isfinite(r.max) : r.max < FLT_MAX;
+        if (lo && hi) return Shown(r.min, whole) + " to " + Shown(r.max, whole);
+        if (lo) return "at least " + Shown(r.min, whole);
+        if (hi) return "at most " + Shown(r.max, whole);
+        return "any number";
+    }
+    static std::string Choices(const EnumSlot& slot) {
+        std::string out;
+        for (size_t i = 0; i < slot.Count(); ++i) out += (i ? ", \"" : "\"") + std::string(slot.NameAt(i)) + "\"";
+        return out;
+    }
+    // A number of the right kind that the field cannot take is refused (nullopt).
+    std::optional<float> Number(std::string_view n, const json& v, const FieldRange& range) {
+        std::string huge;
+        if (IsOutOfRangeNumber(v, &huge)) {
+            Refused(n, huge + " is beyond the range of numbers");
+            return std::nullopt;
+        }
         if (!v.is_number()) Expected(n, "a number", v);
         double d = v.get<double>();
-        if (!std::isfinite(d)) Fail(n, "the number is not finite");
-        return static_cast<float>(d);
-    }
-    int Int(std::string_view n, const json& v) const {
-        if (v.is_number_integer()) return v.get<int>();
-        if (v.is_number_float()) {
-            double d = v.get<double>();
-            if (std::floor(d) == d && std::fabs(d) < 2147483647.0) return static_cast<int>(d);
+        // Narrow first: a double beyond float range would become infinity.
+        if (!(std::fabs(d) <= FLT_MAX)) {
+            Refused(n, v.dump() + " is beyond the range of a float");
+            return std::nullopt;
         }
-        Expected(n, "a whole number", v);
+        float f = static_cast<float>(d);
+        if (!range.Contains(f)) {
+            Refused(n, v.dump() + " is outside the field's range (" + RangeText(range, false) + ")");
+            return std::nullopt;
+        }
+        return f;
     }
-    // Reads an array of min..max numbers, or an object with the named components.
-    int Floats(std::string_view n, const json& v, float* out, int min, int max, const char* keys) const {
+    std::optional<int64_t> Whole(std::string_view n, const json& v, const FieldRange& range) {
+        std::string huge;
+        if (IsOutOfRangeNumber(v, &huge)) {
+            Refused(n, huge + " is beyond the range of numbers");
+            return std::nullopt;
+        }
+        if (!v.is_number()) Expected(n, "a whole number", v);
+        // Every bound a field can have is exact as a double (int64_t's ends
+        // round to +-2^63, which the checks below keep out).
+        double d;
+        int64_t value = 0;
+        bool fits = true;  // in int64_t at all
+        if (v.is_number_unsigned()) {
+            uint64_t u = v.get<uint64_t>();
+            fits = u <= static_cast<uint64_t>(INT64_MAX);
+            value = fits ? static_cast<int64_t>(u) : 0;
+            d = static_cast<double>(u);
+        } else if (v.is_number_integer()) {
+            value = v.get<int64_t>();
+            d = static_cast<double>(value);
+        } else {
+            d = v.get<double>();
+            if (std::floor(d) != d) {
+                Refused(n, v.dump() + " is not a whole number");
+                return std::nullopt;
+            }
+            fits = d >= -9223372036854775808.0 && d < 9223372036854775808.0;
+            value = fits ? static_cast<int64_t>(d) : 0;
+        }
+        FieldRange r = Narrowed(range, -9223372036854775808.0, 9223372036854775807.0);
+        bool inside = fits && d >= r.min && d <= r.max;
+        if (!inside) {
+            Refused(n, v.dump() + " is outside the field's range (" + RangeText(r, true) + ")");
+            return std::nullopt;
+        }
+        return value;
+    }
+    // Reads an array of min..max numbers, or an object with the named
+    // components; the count read, or 0 when a component was refused.
+    int Floats(std::string_view n, const json& v, float* out, int min, int max, const char* keys) {
         if (v.is_array()) {
             int count = static_cast<int>(v.size());
             if (count < min || count > max)
                 Fail(n, "expected " + std::to_string(min) + (min == max ? "" : " to " + std::to_string(max)) +
                             " numbers, got " + std::to_string(count));
-            for (int i = 0; i < count; ++i) out[i] = Number(n, v[i]);
+            for (int i = 0; i < count; ++i) {
+                auto f = Number(n, v[i], {});
+                if (!f) return 0;
+                out[i] = *f;
+            }
             return count;
         }
         if (v.is_object() && keys[0]) {
@@ -254,7 +437,9 @@ private:
             for (int i = 0; keys[i] && i < max; ++i) {
                 std::string k(1, keys[i]);
                 if (v.contains(k)) {
-                    out[i] = Number(n, v[k]);
+                    auto f = Number(n, v[k], {});
+                    if (!f) return 0;
+                    out[i] = *f;
                     count = i + 1;
                 }
             }
@@ -286,7 +471,13 @@ public:
     explicit Writer(nlohmann::ordered_json& out, bool single = false) : out_(out), single_(single) {}
     void Visit(std::string_view n, bool& v) override { Slot(n) = v; }
     void Visit(std::string_view n, int& v) override { Slot(n) = v; }
+    void Visit(std::string_view n, int64_t& v) override { Slot(n) = v; }
     void Visit(std::string_view n, float& v) override { Slot(n) = FloatForJson(v); }
+    void VisitEnum(std::string_view n, EnumSlot& slot) override {
+        long i = slot.IndexOf(slot.Get());
+        if (i >= 0) Slot(n) = slot.NameAt(static_cast<size_t>(i));
+        else Slot(n) = slot.Get();
+    }
     void Visit(std::string_view n, std::string& v) override { Slot(n) = v; }
     void Visit(std::string_view n, Vector2& v) override { Obj(n, {{"x", v.x}, {"y", v.y}}); }
     void Visit(std::string_view n, Vector3& v) override { Obj(n, {{"x", v.x}, {"y", v.y}, {"z", v.z}}); }
@@ -334,7 +525,14 @@ void ReadFields(const json& obj, const std::string& jsonPath, const VisitFn& vis
                 std::initializer_list<std::string_view> reserved) {
     if (!obj.is_object()) throw ContentError{ctx.file + ": " + (jsonPath.empty() ? "/" : jsonPath) + ": expected an object"};
     Reader r(obj, jsonPath, ctx);
-    visit(r);
+    try {
+        visit(r);
+    } catch (const nlohmann::json::exception& e) {
+        // The reader checks kinds before it converts; this is the library's last word.
+        throw ContentError{ctx.file + ": " + (jsonPath.empty() ? "/" : jsonPath) + ": " + e.what()};
+    } catch (const std::exception& e) {
+        throw ContentError{ctx.file + ": " + (jsonPath.empty() ? "/" : jsonPath) + ": " + e.what()};
+    }
     r.CheckUnknown(reserved);
 }
 

@@ -1,7 +1,13 @@
 #include "SceneLoader.h"
 
+#include <cfloat>
+#include <cmath>
+#include <optional>
+
 #include <nlohmann/json.hpp>
 
+#include "platform/log/Log.h"
+#include "platform/log/Utf8.h"
 #include "platform/scene/Assets.h"
 #include "platform/scene/JsonFields.h"
 #include "platform/scene/ObjectCloner.h"
@@ -12,6 +18,23 @@
 using nlohmann::json;
 
 namespace {
+// Levels below `o`, itself included. Iterative: it runs on copies of
+// templates, whose depth was checked when they loaded.
+int HierarchyDepth(const SceneObject& o) {
+    int deepest = 0;
+    std::vector<std::pair<const SceneObject*, int>> stack{{&o, 1}};
+    while (!stack.empty()) {
+        auto [obj, d] = stack.back();
+        stack.pop_back();
+        deepest = std::max(deepest, d);
+        for (int i = 0; i < obj->ChildCount(); ++i) stack.push_back({obj->Child(i), d + 1});
+    }
+    return deepest;
+}
+
+// A string as written; a placeholder of a number too big for a double is no string.
+bool IsText(const json& v) { return v.is_string() && !IsOutOfRangeNumber(v); }
+
 struct PendingFields {
     Component* component;
     const json* data;
@@ -29,17 +52,34 @@ struct SceneBuilder {
         throw ContentError{file + ": " + (path.empty() ? "/" : path) + ": " + what};
     }
 
-    Vector3 Vec3(const json& v, const std::string& path) const {
+    // A float of a transform member; nullopt (with a warning) for a number
+    // a float cannot hold.
+    std::optional<float> Float(const json& v, const std::string& path, const char* expected) const {
+        std::string huge;
+        if (IsOutOfRangeNumber(v, &huge) || (v.is_number() && !(std::fabs(v.get<double>()) <= FLT_MAX))) {
+            Log::Warning(file + ": " + path + ": " + (huge.empty() ? v.dump() : huge) +
+                         " is beyond the range of a float; the transform keeps its value");
+            return std::nullopt;
+        }
+        if (!v.is_number()) Fail(path, expected);
+        return static_cast<float>(v.get<double>());
+    }
+
+    std::optional<Vector3> Vec3(const json& v, const std::string& path) const {
         if (!v.is_array() || v.size() != 3) Fail(path, "expected an array of 3 numbers");
         float f[3];
         for (int i = 0; i < 3; ++i) {
-            if (!v[i].is_number()) Fail(path, "expected an array of 3 numbers");
-            f[i] = v[i].get<float>();
+            auto x = Float(v[i], path, "expected an array of 3 numbers");
+            if (!x) return std::nullopt;
+            f[i] = *x;
         }
-        return {f[0], f[1], f[2]};
+        return Vector3{f[0], f[1], f[2]};
     }
 
-    std::unique_ptr<SceneObject> Object(const json& j, const std::string& path) {
+    // `depth` is the level of this object (a root is 1).
+    std::unique_ptr<SceneObject> Object(const json& j, const std::string& path, int depth) {
+        if (depth > kMaxObjectDepth)
+            Fail(path, "objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
         if (!j.is_object()) Fail(path, "expected an object");
         static const char* allowed[] = {"name", "tag",        "layer",    "active",  "position",
                                         "rotation", "scale", "components", "children", "template"};
@@ -50,31 +90,41 @@ struct SceneBuilder {
         }
         std::unique_ptr<SceneObject> obj;
         if (j.contains("template")) {
-            if (!j["template"].is_string()) Fail(path + "/template", "expected a template id");
+            if (!IsText(j["template"])) Fail(path + "/template", "expected a template id");
             std::string id = j["template"].get<std::string>();
+            const auto& building = store.TemplatesBeingBuilt();
+            for (size_t i = 0; i < building.size(); ++i) {
+                if (building[i] != id) continue;
+                std::string chain;
+                for (size_t k = i; k < building.size(); ++k) chain += building[k] + " -> ";
+                Fail(path + "/template", "templates nest each other: " + chain + id);
+            }
             std::string err;
             Asset* a = store.LoadAny(id, &err);
             if (!a) Fail(path + "/template", "missing template \"" + id + "\" (" + err + ")");
             auto* t = dynamic_cast<Template*>(a);
             if (!t) Fail(path + "/template", "asset \"" + id + "\" is not a template");
+            if (depth - 1 + HierarchyDepth(t->Root()) > kMaxObjectDepth)
+                Fail(path + "/template", "objects nested deeper than " + std::to_string(kMaxObjectDepth) +
+                                             " levels with the copy of \"" + id + "\"");
             obj = ObjectCloner().Clone(t->Root());
         } else {
             obj = std::make_unique<SceneObject>("SceneObject");
         }
         SceneObject& o = *obj;
         if (j.contains("name")) {
-            if (!j["name"].is_string()) Fail(path + "/name", "expected a string");
+            if (!IsText(j["name"])) Fail(path + "/name", "expected a string");
             o.name = j["name"].get<std::string>();
         }
         if (j.contains("tag")) {
-            if (!j["tag"].is_string()) Fail(path + "/tag", "expected a string");
+            if (!IsText(j["tag"])) Fail(path + "/tag", "expected a string");
             o.SetTag(j["tag"].get<std::string>());
         }
         if (j.contains("layer")) {
             const json& l = j["layer"];
             int layer = -1;
-            if (l.is_number_integer()) layer = l.get<int>();
-            else if (l.is_string()) layer = LayerMask::NameToLayer(l.get<std::string>());
+            if (l.is_number_integer() && l.get<int64_t>() >= 0 && l.get<int64_t>() <= 31) layer = l.get<int>();
+            else if (IsText(l)) layer = LayerMask::NameToLayer(l.get<std::string>());
             if (layer < 0 || layer > 31) Fail(path + "/layer", "expected a layer number 0..31 or a layer name");
             o.SetLayer(layer);
         }
@@ -83,24 +133,34 @@ struct SceneBuilder {
             o.activeSelf_ = j["active"].get<bool>();
         }
         Transform& t = o.GetTransform();
-        if (j.contains("position")) t.SetLocalPosition(Vec3(j["position"], path + "/position"));
+        if (j.contains("position"))
+            if (auto p = Vec3(j["position"], path + "/position")) t.SetLocalPosition(*p);
         if (j.contains("rotation")) {
             const json& r = j["rotation"];
-            if (r.is_array() && r.size() == 4 && r[0].is_number() && r[1].is_number() && r[2].is_number() &&
-                r[3].is_number()) {
-                t.SetLocalRotation(Quaternion(r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>()));
-            } else {
-                t.SetLocalRotation(Quaternion::Euler(Vec3(r, path + "/rotation")));
+            std::string rp = path + "/rotation";
+            if (r.is_array() && r.size() == 4) {
+                const char* expected = "expected an array of 3 Euler angles or 4 quaternion numbers";
+                float q[4];
+                bool ok = true;
+                for (int i = 0; i < 4 && ok; ++i) {
+                    auto x = Float(r[i], rp, expected);
+                    ok = x.has_value();
+                    if (ok) q[i] = *x;
+                }
+                if (ok) t.SetLocalRotation(Quaternion(q[0], q[1], q[2], q[3]));
+            } else if (auto e = Vec3(r, rp)) {
+                t.SetLocalRotation(Quaternion::Euler(*e));
             }
         }
-        if (j.contains("scale")) t.SetLocalScale(Vec3(j["scale"], path + "/scale"));
+        if (j.contains("scale"))
+            if (auto s = Vec3(j["scale"], path + "/scale")) t.SetLocalScale(*s);
         if (j.contains("components")) {
             const json& cs = j["components"];
             if (!cs.is_array()) Fail(path + "/components", "expected an array");
             for (size_t i = 0; i < cs.size(); ++i) {
                 std::string cp = path + "/components/" + std::to_string(i);
                 const json& c = cs[i];
-                if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+                if (!c.is_object() || !c.contains("type") || !IsText(c["type"]))
                     Fail(cp, "expected an object with a \"type\"");
                 std::string type = c["type"].get<std::string>();
                 auto comp = Types::CreateComponent(type);
@@ -118,7 +178,7 @@ struct SceneBuilder {
             const json& ch = j["children"];
             if (!ch.is_array()) Fail(path + "/children", "expected an array");
             for (size_t i = 0; i < ch.size(); ++i) {
-                auto child = Object(ch[i], path + "/children/" + std::to_string(i));
+                auto child = Object(ch[i], path + "/children/" + std::to_string(i), depth + 1);
                 child->parent_ = &o;
                 o.children_.push_back(std::move(child));
             }
@@ -140,7 +200,7 @@ struct SceneBuilder {
 
 void SceneLoader::BuildTemplate(Template& t, const json& j, const std::string& file, AssetStore& store) {
     SceneBuilder b{file, store, {}};
-    auto root = b.Object(j, "");
+    auto root = b.Object(j, "", 1);
     SceneObject* r = root.get();
     t.root_ = std::move(root);
     b.ReadPending([r](std::string_view p) { return r->FindChild(p); });
@@ -159,7 +219,7 @@ void SceneLoader::BuildScene(const json& j, const std::string& file, AssetStore&
     if (j.contains("objects")) {
         const json& objs = j["objects"];
         if (!objs.is_array()) b.Fail("/objects", "expected an array");
-        for (size_t i = 0; i < objs.size(); ++i) roots.push_back(b.Object(objs[i], "/objects/" + std::to_string(i)));
+        for (size_t i = 0; i < objs.size(); ++i) roots.push_back(b.Object(objs[i], "/objects/" + std::to_string(i), 1));
     }
     b.ReadPending([&roots](std::string_view p) -> SceneObject* {
         size_t slash = p.find('/');
@@ -177,10 +237,15 @@ bool LoadSceneFile(AssetStore& store, const std::string& id, std::vector<std::un
                    json& settings, std::string& error) {
     json j;
     if (!store.ReadJson(id, j, error)) return false;
+    std::string shown = store.Shown(id + ".json");
     try {
-        SceneLoader::BuildScene(j, "assets/" + id + ".json", store, roots, settings);
+        SceneLoader::BuildScene(j, shown, store, roots, settings);
     } catch (const ContentError& e) {
-        error = e.message;
+        error = ValidUtf8(e.message);
+        roots.clear();
+        return false;
+    } catch (const std::exception& e) {
+        error = ValidUtf8(shown + ": " + e.what());
         roots.clear();
         return false;
     }

@@ -10,6 +10,16 @@
 // Reference fields hold object paths: in a template relative to its root
 // ("." is the root, "Body/Head" a descendant); in a scene the first name is
 // a root object's.
+//
+// Limits: a hierarchy is at most kMaxObjectDepth objects deep, counting the
+// objects copied in from nested templates; deeper content is refused with a
+// content error naming the file. A template that nests itself, directly or
+// through others, is refused with the chain of ids
+// ("templates/a -> templates/b -> templates/a").
+//
+// Error tier: content. Bad members of the wrong kind stop the load
+// (ContentError); a position, rotation or scale number a float cannot hold is
+// refused with a warning and the transform keeps its default.
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +29,9 @@
 class AssetStore;
 class SceneObject;
 class Template;
+
+// The deepest hierarchy a scene or template may build (the root is level 1).
+constexpr int kMaxObjectDepth = 64;
 
 // Loads scene `id`; false with an error naming the file and JSON path.
 bool LoadSceneFile(AssetStore& store, const std::string& id, std::vector<std::unique_ptr<SceneObject>>& roots,

@@ -1,25 +1,25 @@
 #include "JsonRecord.h"
 
+#include "platform/log/Utf8.h"
 #include "platform/scene/Assets.h"
 #include "platform/scene/JsonFields.h"
 
 std::string RecordToJson(const VisitFn& visit) { return WriteFields(visit).dump(); }
 
-bool RecordFromJson(std::string_view text, const VisitFn& visit, std::string* error) {
+bool RecordFromJson(std::string_view text, const VisitFn& visit, std::string* error, std::string_view source) {
     nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        if (error) *error = std::string("not valid JSON: ") + e.what();
+    std::string why;
+    if (!ParseJsonText(text, j, why)) {
+        if (error) *error = why;
         return false;
     }
     JsonReadContext ctx;
-    ctx.file = "record";
+    ctx.file = source.empty() ? "record" : std::string(source);
     ctx.strict = false;
     try {
         ReadFields(j, "", visit, ctx);
     } catch (const ContentError& e) {
-        if (error) *error = e.message;
+        if (error) *error = ValidUtf8(e.message);
         return false;
     }
     return true;

@@ -81,7 +81,7 @@ TEST_F(Templates, CopyAtTheStoredPoseAndUnderAParent) {
 TEST_F(Templates, ContentErrorsNameTheFileAndJsonPath) {
     struct Case {
         const char* id;
-        const char* fragment;
+        std::string fragment;
     } cases[] = {
         {"bad/unknown_type", "assets/bad/unknown_type.json: /components/0/type: unknown component type \"NoSuchThing\""},
         {"bad/unknown_field", "assets/bad/unknown_field.json: /components/0/colour: unknown field"},
@@ -89,8 +89,8 @@ TEST_F(Templates, ContentErrorsNameTheFileAndJsonPath) {
         {"bad/missing_asset", "assets/bad/missing_asset.json: /components/0/prefab: missing asset \"templates/nowhere\""},
         {"bad/bad_path", "assets/bad/bad_path.json: /components/0/target: no object at path \"NoChild\""},
         {"bad/syntax", "assets/bad/syntax.json: not valid JSON"},
-        {"bad/escape", "would leave assets/"},
-        {"../outside", "would leave assets/"},
+        {"bad/escape", "would leave " + TestAssetsRoot()},
+        {"../outside", "would leave " + TestAssetsRoot()},
         {"/etc/passwd", "not a plain path"},
         {"bad/absent", "assets/bad/absent.json: file not found"},
         {"bad/typed_mismatch", "assets/bad/typed_mismatch.json: /components/0/target: a Probe does not fit this reference"},
