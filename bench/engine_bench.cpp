@@ -103,6 +103,105 @@ void BM_MessageUpwards10Deep(benchmark::State& state) {
     state.SetLabel("10 objects, one receiver each");
 }
 BENCHMARK(BM_MessageUpwards10Deep)->Unit(benchmark::kNanosecond);
+// Owners with routines and delayed calls: the cost of finding one owner's
+// entries among many.
+class Waiter : public Component {
+public:
+    Routine Wait() { co_await Seconds(1.0e6f); }
+    Routine Loop() {
+        for (;;) co_await NextFrame();
+    }
+    bool ReceiveMessage(std::string_view name, const MessageArg& arg) override {
+        if (name == "Ping") return true;
+        return Component::ReceiveMessage(name, arg);
+    }
+};
+
+constexpr int kOwners = 10000;
+
+std::vector<Waiter*> MakeWaiters(Engine& engine) {
+    std::vector<Waiter*> out;
+    for (int i = 0; i < kOwners; ++i) {
+        auto* w = engine.CreateObject("w")->AddComponent<Waiter>();
+        w->Invoke("Ping", 1.0e6f);
+        w->StartRoutine(w->Wait());
+        out.push_back(w);
+    }
+    engine.Frame(1.0f / 60.0f);
+    return out;
+}
+
+// Every so often a paused frame sweeps what was cancelled.
+template <class F>
+void OwnerLoop(benchmark::State& state, std::vector<Waiter*>& waiters, Engine& engine, F&& f) {
+    int i = 0;
+    for (auto _ : state) {
+        f(*waiters[(static_cast<size_t>(i) * 7919u) % waiters.size()]);
+        if (++i % 256 == 0) {
+            state.PauseTiming();
+            engine.Frame(1.0f / 60.0f);
+            state.ResumeTiming();
+        }
+    }
+}
+
+void BM_CancelInvokeAmong10k(benchmark::State& state) {
+    Log::SetEcho(false);
+    Engine engine;
+    auto waiters = MakeWaiters(engine);
+    OwnerLoop(state, waiters, engine, [](Waiter& w) {
+        w.CancelInvoke("Ping");
+        w.Invoke("Ping", 1.0e6f);
+    });
+    state.SetLabel("10,000 owners, one delayed call and one routine each (cancel + invoke again)");
+}
+BENCHMARK(BM_CancelInvokeAmong10k)->Unit(benchmark::kNanosecond);
+
+void BM_IsInvokingAmong10k(benchmark::State& state) {
+    Log::SetEcho(false);
+    Engine engine;
+    auto waiters = MakeWaiters(engine);
+    OwnerLoop(state, waiters, engine, [](Waiter& w) { benchmark::DoNotOptimize(w.IsInvoking("Ping")); });
+    state.SetLabel("10,000 owners, one delayed call each");
+}
+BENCHMARK(BM_IsInvokingAmong10k)->Unit(benchmark::kNanosecond);
+
+void BM_StopRoutinesAmong10k(benchmark::State& state) {
+    Log::SetEcho(false);
+    Engine engine;
+    auto waiters = MakeWaiters(engine);
+    OwnerLoop(state, waiters, engine, [](Waiter& w) {
+        w.StopAllRoutines();
+        w.StartRoutine(w.Wait());
+    });
+    state.SetLabel("10,000 owners, one routine each (stop all of one owner + start again)");
+}
+BENCHMARK(BM_StopRoutinesAmong10k)->Unit(benchmark::kNanosecond);
+
+void BM_RoutineRunningAmong10k(benchmark::State& state) {
+    Log::SetEcho(false);
+    Engine engine;
+    auto waiters = MakeWaiters(engine);
+    std::vector<RoutineHandle> handles;
+    for (auto* w : waiters) handles.push_back(w->StartRoutine(w->Wait()));
+    size_t i = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(engine.IsRoutineRunning(handles[(i++ * 7919u) % handles.size()]));
+    state.SetLabel("20,000 routines of 10,000 owners, a handle looked up");
+}
+BENCHMARK(BM_RoutineRunningAmong10k)->Unit(benchmark::kNanosecond);
+
+void BM_ResumeRoutines10k(benchmark::State& state) {
+    Log::SetEcho(false);
+    Engine engine;
+    for (int i = 0; i < kOwners; ++i) {
+        auto* w = engine.CreateObject("w")->AddComponent<Waiter>();
+        w->StartRoutine(w->Loop());
+    }
+    engine.Frame(1.0f / 60.0f);
+    for (auto _ : state) engine.Frame(1.0f / 60.0f);
+    state.SetLabel("10,000 routines resumed every frame");
+}
+BENCHMARK(BM_ResumeRoutines10k)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 BENCHMARK_MAIN();

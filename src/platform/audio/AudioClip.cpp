@@ -1,8 +1,13 @@
 #include "platform/audio/AudioClip.h"
 
-#include <cassert>
+#include "platform/log/Check.h"
 
 AudioClip::AudioClip(std::vector<float> samples, int channels) : samples_(std::move(samples)), channels_(channels) {
-    assert((channels == 1 || channels == 2) && "an audio clip is mono or stereo");
+    if (!SANDBOX_CHECK(channels == 1 || channels == 2,
+                       "an audio clip is mono or stereo: pass 1 or 2 channels (the clip is left silent)")) {
+        samples_.clear();
+        channels_ = 1;
+        return;
+    }
     if (channels_ == 2 && samples_.size() % 2) samples_.pop_back();
 }

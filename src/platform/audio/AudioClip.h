@@ -15,7 +15,8 @@ public:
 
     AudioClip() = default;
     // `samples` are interleaved when `channels` is 2. Channels other than 1
-    // or 2 are a programming error (asserts); a trailing half frame is dropped.
+    // or 2 are a programming error: a check fails and the clip is empty
+    // (mono, no samples). A trailing half frame is dropped.
     AudioClip(std::vector<float> samples, int channels);
 
     int Channels() const { return channels_; }

@@ -1,11 +1,19 @@
 #include "Component.h"
 
+#include "platform/log/Check.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Engine.h"
 
-Transform& Component::GetTransform() const { return owner_->GetTransform(); }
-const std::string& Component::Name() const { return owner_->name; }
-bool Component::CompareTag(std::string_view tag) const { return owner_->CompareTag(tag); }
+SceneObject& Component::Owner() const {
+    if (SANDBOX_CHECK(owner_, "a component that was never added to an object was asked for its object: add it with "
+                              "SceneObject::AddComponent first"))
+        return *owner_;
+    return Engine::Get().Placeholder();
+}
+
+Transform& Component::GetTransform() const { return Owner().GetTransform(); }
+const std::string& Component::Name() const { return Owner().name; }
+bool Component::CompareTag(std::string_view tag) const { return Owner().CompareTag(tag); }
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -13,9 +21,9 @@ void Component::SetEnabled(bool enabled) {
     if (Engine* e = Engine::TryGet(); e && owner_ && owner_->OwningScene()) e->OnEnabledChanged(*this);
 }
 
-void Component::SendMessage(std::string_view name, const MessageArg& arg) const { owner_->SendMessage(name, arg); }
+void Component::SendMessage(std::string_view name, const MessageArg& arg) const { Owner().SendMessage(name, arg); }
 void Component::SendMessageUpwards(std::string_view name, const MessageArg& arg) const {
-    owner_->SendMessageUpwards(name, arg);
+    Owner().SendMessageUpwards(name, arg);
 }
 
 bool Component::ReceiveMessage(std::string_view, const MessageArg&) { return false; }

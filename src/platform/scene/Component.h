@@ -7,8 +7,24 @@
 //   PhysicsTick / Tick / LateTick   every physics step / frame, while enabled and started
 //   OnDisable  when it stops being enabled or its object goes inactive
 //   OnDestroy  once, when it is destroyed (only if OnCreate ran)
-// Programming errors (calling a hook by hand, touching a dead component)
-// assert; bad content is reported through the log.
+// The lifecycle and tick hooks are protected: only the engine calls them, so
+// calling one by hand does not compile (a subclass may still chain to its
+// base's). The event hooks (collisions, triggers, the immediate-mode pass,
+// root motion, the pose pass) stay public for the modules that deliver them.
+//
+// Two tiers of errors:
+//   - A programming error (Owner() of a component that was never added,
+//     touching a dead Ref, adding to an object that is being destroyed,
+//     using the engine when none runs) fails a SANDBOX_CHECK: it logs the
+//     file, the line and what to do, in every build, and the call returns a
+//     safe value (a placeholder object, null, an empty handle) that the
+//     function's comment names.
+//   - Bad content (an unknown type name, a field with a bad value) logs a
+//     warning or error naming the file and path, and carries on with a safe
+//     value.
+// Hooks of a dying object (its OnDisable and OnDestroy while it is being
+// destroyed) may read it and talk to other objects, but adding components or
+// children to it is refused (a check fails and null is returned).
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -31,7 +47,10 @@ public:
     Component() = default;
     ~Component() override = default;
 
-    SceneObject& Owner() const { return *owner_; }
+    // The object this component is attached to. For a component that was
+    // never added, a check fails and the engine's placeholder object is
+    // returned.
+    SceneObject& Owner() const;
     Transform& GetTransform() const;
     const std::string& Name() const;
 
@@ -76,15 +95,7 @@ public:
     // Authored fields, for loading, cloning and inspection.
     virtual void VisitFields(FieldVisitor&) {}
 
-    // Hooks.
-    virtual void OnCreate() {}
-    virtual void OnStart() {}
-    virtual void OnEnable() {}
-    virtual void OnDisable() {}
-    virtual void OnDestroy() {}
-    virtual void Tick() {}
-    virtual void PhysicsTick() {}
-    virtual void LateTick() {}
+    // Event hooks, called by the modules that deliver the events.
     virtual void OnGui(Gui&) {}
     virtual void OnCollisionBegin(const Collision&) {}
     virtual void OnCollisionStay(const Collision&) {}
@@ -110,6 +121,17 @@ public:
     };
     uint8_t ContactHooks() const { return contactHooks_; }
     template <class T> static constexpr uint8_t ContactHooksOf();
+
+protected:
+    // Lifecycle and tick hooks, called only by the engine.
+    virtual void OnCreate() {}
+    virtual void OnStart() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void Tick() {}
+    virtual void PhysicsTick() {}
+    virtual void LateTick() {}
 
 private:
     friend class SceneObject;

@@ -1,12 +1,13 @@
 #include "Engine.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/log/Check.h"
 #include "platform/log/Log.h"
+#include "platform/scene/ProcessState.h"
 #include "platform/scene/Random.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/Time.h"
@@ -17,23 +18,20 @@ Engine* g_engine = nullptr;
 constexpr double kTimeEpsilon = 1e-6;
 }  // namespace
 
-struct Engine::RoutineEntry {
-    uint64_t id = 0;
-    Routine::Handle handle;
-    Component* owner = nullptr;
-    std::shared_ptr<ObjectLife> ownerLife;
-    bool running = false;
-    bool cancelled = false;
-    bool done = false;
-};
-
-struct Engine::InvokeEntry {
-    Component* target = nullptr;
-    std::shared_ptr<ObjectLife> life;
-    std::string name;
-    double due = 0;
-    float repeat = -1;
-    bool cancelled = false;
+// The engine Get() hands out when none runs: it keeps a caller that should
+// have had an engine from crashing after its failed check.
+struct EngineStandIn {
+    static std::unique_ptr<Engine>& Slot() {
+        static std::unique_ptr<Engine> e;
+        static const bool registered = ProcessState::AddReset("engine.standIn", [] { Slot().reset(); });
+        (void)registered;
+        return e;
+    }
+    static Engine& Get() {
+        auto& e = Slot();
+        if (!e) e.reset(new Engine(Engine::StandIn{}));
+        return *e;
+    }
 };
 
 Engine::Engine(EngineOptions options)
@@ -41,10 +39,18 @@ Engine::Engine(EngineOptions options)
       assets_(std::make_unique<AssetStore>(options_.assetsRoot)),
       scene_(std::make_unique<Scene>("Untitled", -1)),
       persistent_(std::make_unique<Scene>("Persistent", -1)) {
-    assert(!g_engine && "only one engine may run at a time");
+    if (!SANDBOX_CHECK(!g_engine, "an engine was made while another runs: destroy the first one before making the "
+                                  "next; this one stays detached and Engine::Get() keeps the first"))
+        return;
     g_engine = this;
+    running_ = true;
     Random::InitState(options_.seed);
 }
+
+Engine::Engine(StandIn)
+    : assets_(std::make_unique<AssetStore>(options_.assetsRoot)),
+      scene_(std::make_unique<Scene>("Untitled", -1)),
+      persistent_(std::make_unique<Scene>("Persistent", -1)) {}
 
 Engine::~Engine() {
     // Objects first (their hooks may still talk to modules), then routines,
@@ -55,23 +61,29 @@ Engine::~Engine() {
         for (auto& r : roots)
             if (SceneObject* o = r.Get()) DestroyImmediately(*o);
     }
-    for (auto& e : routines_)
-        if (e->handle) e->handle.destroy();
-    routines_.clear();
-    graveyard_.clear();
+    scheduler_.Clear();
+    destroyQueue_.ClearGraveyard();
     scene_.reset();
     persistent_.reset();
+    placeholder_.reset();
     modules_.clear();
     assets_.reset();
-    g_engine = nullptr;
+    if (running_) g_engine = nullptr;
 }
 
 Engine& Engine::Get() {
-    assert(g_engine && "no engine is running");
-    return *g_engine;
+    if (SANDBOX_CHECK(g_engine, "no engine is running: make an Engine before using scene objects, clocks or "
+                                "routines; a stand-in engine is used meanwhile"))
+        return *g_engine;
+    return EngineStandIn::Get();
 }
 
 Engine* Engine::TryGet() { return g_engine; }
+
+SceneObject& Engine::Placeholder() {
+    if (!placeholder_) placeholder_ = std::make_unique<SceneObject>("(placeholder)");
+    return *placeholder_;
+}
 
 // ---- frames ---------------------------------------------------------------
 
@@ -95,13 +107,13 @@ void Engine::Frame(float dt) {
         inPhysicsTick_ = true;
         ForEachActiveComponent([](Component& c) { c.PhysicsTick(); });
         for (auto& m : modules_) m->PhysicsStep(kPhysicsStep);
-        ResumeRoutines(3);
+        Resume(ResumePoint::PhysicsStep);
         inPhysicsTick_ = false;
     }
 
     ForEachActiveComponent([](Component& c) { c.Tick(); });
-    ResumeRoutines(5);
-    RunInvokes();
+    Resume(ResumePoint::Frame);
+    scheduler_.RunInvokes(gameTime_);
     for (auto& m : modules_) m->Animate(dt_);
     ForEachActiveComponent([](Component& c) { c.LateTick(); });
     for (auto& m : modules_) m->Render();
@@ -113,8 +125,20 @@ void Engine::RunFrames(int count, float dt) {
 }
 
 void Engine::Advance(float seconds, float dt) {
+    if (!SANDBOX_CHECK(std::isfinite(dt) && dt > 0.0f,
+                       "Advance needs a frame time above 0 s (and finite): pass the frame length, e.g. 1/60"))
+        return;
+    if (!SANDBOX_CHECK(std::isfinite(seconds), "Advance needs a finite number of seconds: pass how long to run"))
+        return;
     double end = realTime_ + seconds - kTimeEpsilon;
-    while (realTime_ < end && !quitRequested_) Frame(dt);
+    while (realTime_ < end && !quitRequested_) {
+        double before = realTime_;
+        Frame(dt);
+        // A frame time too small to move a clock this large would never finish.
+        if (!SANDBOX_CHECK(realTime_ > before, "Advance's frame time is too small to move the clock: pass a frame "
+                                               "length of a millisecond or more"))
+            return;
+    }
 }
 
 float Engine::DeltaTime() const { return inPhysicsTick_ ? kPhysicsStep : dt_; }
@@ -144,7 +168,7 @@ void Engine::RunStarts() {
 void Engine::EndOfFrame() {
     inEndPass_ = true;
     ++endPasses_;
-    ResumeRoutines(9);
+    Resume(ResumePoint::EndOfFrame);
     ProcessDestroyQueue();
     if (scenePending_) {
         scenePending_ = false;
@@ -158,188 +182,50 @@ void Engine::EndOfFrame() {
         for (size_t i = 0; i < components_.size(); ++i) components_[i]->registryIndex_ = static_cast<int>(i);
         componentsHaveHoles_ = false;
     }
-    SweepRoutines();
-    graveyard_.clear();
+    scheduler_.Sweep();
+    destroyQueue_.ClearGraveyard();
 }
 
-// ---- routines -------------------------------------------------------------
+// ---- routines and delayed calls (RoutineScheduler.cpp does the work) ---------
 
-void Routine::promise_type::unhandled_exception() {
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        Log::Error(std::string("A routine ended with an error: ") + e.what());
-    } catch (...) {
-        Log::Error("A routine ended with an unknown error");
-    }
-}
-
-Routine& Routine::operator=(Routine&& o) noexcept {
-    if (this != &o) {
-        if (h_) h_.destroy();
-        h_ = o.h_;
-        o.h_ = {};
-    }
-    return *this;
-}
-
-Routine::~Routine() {
-    if (h_) h_.destroy();
-}
-
-struct RoutineAccess {
-    static void Fill(RoutineWait& w) {
-        Engine& e = Engine::Get();
-        w.frame = e.frame_;
-        // Passes are counted when they begin, so a wait recorded inside an end
-        // pass resumes at the next one.
-        w.endPass = e.endPasses_;
-        w.physicsStep = e.physicsSteps_;
-    }
-};
-
-void routine_detail::SetWait(Routine::promise_type& p, WaitKind kind, double amount, uint64_t routine,
-                             std::function<bool()> predicate) {
-    RoutineWait& w = p.wait;
-    w.kind = kind;
-    w.routine = routine;
-    w.predicate = std::move(predicate);
-    RoutineAccess::Fill(w);
-    if (kind == WaitKind::Seconds) w.until = Engine::Get().GameTime() + amount;
-    if (kind == WaitKind::RealSeconds) w.until = Engine::Get().RealTime() + amount;
+void Engine::Resume(ResumePoint point) {
+    SchedulerClock clock;
+    clock.frame = frame_;
+    clock.endPasses = endPasses_;
+    clock.physicsSteps = physicsSteps_;
+    clock.gameTime = gameTime_;
+    clock.realTime = realTime_;
+    scheduler_.Resume(point, clock);
 }
 
 RoutineHandle Engine::StartRoutine(Component& owner, Routine routine) {
     Routine::Handle h = routine.Release();
     if (!h) return {};
-    if (!owner.IsAlive() || !owner.owner_ || !owner.owner_->ActiveInHierarchy()) {
+    if (!owner.IsAlive() || owner.destroying_ || !owner.owner_ || !owner.owner_->ActiveInHierarchy() ||
+        owner.owner_->destroying_) {
         Log::Warning("A routine could not start because \"" + (owner.owner_ ? owner.owner_->name : std::string("?")) +
-                     "\" is inactive");
+                     "\" is inactive or being destroyed");
         h.destroy();
         return {};
     }
-    auto entry = std::make_unique<RoutineEntry>();
-    entry->id = nextRoutineId_++;
-    entry->handle = h;
-    entry->owner = &owner;
-    entry->ownerLife = owner.Life();
-    RoutineEntry* e = entry.get();
-    routines_.push_back(std::move(entry));
-    e->running = true;
-    h.resume();
-    e->running = false;
-    if (h.done()) e->done = true;
-    return RoutineHandle{e->id};
+    return scheduler_.Start(owner, h);
 }
 
-void Engine::StopRoutine(RoutineHandle handle) {
-    if (!handle) return;
-    for (auto& e : routines_)
-        if (e->id == handle.id) e->cancelled = true;
-}
-
-void Engine::StopRoutinesOf(const Component& owner) {
-    for (auto& e : routines_)
-        if (e->owner == &owner) e->cancelled = true;
-}
-
-bool Engine::IsRoutineRunning(RoutineHandle handle) const {
-    for (auto& e : routines_)
-        if (e->id == handle.id) return !e->cancelled && !e->done;
-    return false;
-}
-
-void Engine::ResumeRoutines(int phase) {
-    size_t n = routines_.size();
-    for (size_t i = 0; i < n; ++i) {
-        RoutineEntry* e = routines_[i].get();
-        if (e->cancelled || e->done || e->running) continue;
-        if (!e->ownerLife->alive) {
-            e->cancelled = true;
-            continue;
-        }
-        RoutineWait& w = e->handle.promise().wait;
-        bool ready = false;
-        switch (w.kind) {
-            case WaitKind::None:
-            case WaitKind::NextFrame: ready = phase == 5 && frame_ > w.frame; break;
-            case WaitKind::Seconds: ready = phase == 5 && frame_ > w.frame && gameTime_ >= w.until - kTimeEpsilon; break;
-            case WaitKind::RealSeconds:
-                ready = phase == 5 && frame_ > w.frame && realTime_ >= w.until - kTimeEpsilon;
-                break;
-            case WaitKind::Until: ready = phase == 5 && frame_ > w.frame && (!w.predicate || w.predicate()); break;
-            case WaitKind::Routine: ready = phase == 5 && !IsRoutineRunning(RoutineHandle{w.routine}); break;
-            case WaitKind::EndOfFrame: ready = phase == 9 && endPasses_ > w.endPass; break;
-            case WaitKind::PhysicsStep: ready = phase == 3 && physicsSteps_ > w.physicsStep; break;
-        }
-        if (!ready) continue;
-        e->running = true;
-        e->handle.resume();
-        e->running = false;
-        if (e->handle.done()) e->done = true;
-    }
-    SweepRoutines();
-}
-
-void Engine::SweepRoutines() {
-    // Frames are destroyed only while not running, so a routine that ends its
-    // own component finishes its current step first.
-    auto it = std::remove_if(routines_.begin(), routines_.end(), [](const std::unique_ptr<RoutineEntry>& e) {
-        if ((e->cancelled || e->done) && !e->running) {
-            e->handle.destroy();
-            return true;
-        }
-        return false;
-    });
-    routines_.erase(it, routines_.end());
-}
-
-// ---- delayed calls ----------------------------------------------------------
+void Engine::StopRoutine(RoutineHandle handle) { scheduler_.Stop(handle); }
+void Engine::StopRoutinesOf(const Component& owner) { scheduler_.StopAllOf(owner); }
+bool Engine::IsRoutineRunning(RoutineHandle handle) const { return scheduler_.IsRunning(handle); }
 
 void Engine::Invoke(Component& target, std::string_view name, float delay, float repeat) {
-    auto e = std::make_unique<InvokeEntry>();
-    e->target = &target;
-    e->life = target.Life();
-    e->name = std::string(name);
-    e->due = gameTime_ + std::max(0.0f, delay);
-    e->repeat = repeat;
-    invokes_.push_back(std::move(e));
+    // Cancelling happens as destruction begins, so a call made by a destroy
+    // hook would never run.
+    if (!target.IsAlive() || target.destroying_) return;
+    scheduler_.Invoke(target, name, gameTime_ + std::max(0.0f, delay), repeat);
 }
 
-void Engine::CancelInvoke(const Component& target, std::string_view name) {
-    for (auto& e : invokes_)
-        if (e->target == &target && (name.empty() || e->name == name)) e->cancelled = true;
-}
+void Engine::CancelInvoke(const Component& target, std::string_view name) { scheduler_.CancelInvoke(target, name); }
 
 bool Engine::IsInvoking(const Component& target, std::string_view name) const {
-    for (auto& e : invokes_)
-        if (!e->cancelled && e->life->alive && e->target == &target && (name.empty() || e->name == name)) return true;
-    return false;
-}
-
-void Engine::RunInvokes() {
-    size_t n = invokes_.size();
-    for (size_t i = 0; i < n; ++i) {
-        InvokeEntry* e = invokes_[i].get();
-        if (e->cancelled) continue;
-        if (!e->life->alive) {
-            e->cancelled = true;
-            continue;
-        }
-        if (gameTime_ < e->due - kTimeEpsilon) continue;
-        if (e->repeat > 0.0f) {
-            e->due += e->repeat;
-        } else {
-            e->cancelled = true;
-        }
-        Component* target = e->target;
-        std::string name = e->name;  // the entry may be cancelled by the call
-        if (!target->ReceiveMessage(name, {}))
-            Log::WarningOnce("invoke:" + Types::NameOf(*target) + ":" + name,
-                             "Delayed call \"" + name + "\" has no receiver on \"" + target->Name() + "\"");
-    }
-    invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [](auto& e) { return e->cancelled; }),
-                   invokes_.end());
+    return scheduler_.IsInvoking(target, name);
 }
 
 // ---- objects ----------------------------------------------------------------
@@ -362,6 +248,13 @@ SceneObject* Engine::CreateObject(std::string name, SceneObject* parent) {
 }
 
 SceneObject* Engine::Adopt(std::unique_ptr<SceneObject> obj, SceneObject* parent, bool activate) {
+    if (!SANDBOX_CHECK(obj, "Adopt was given no object: pass the hierarchy to take in")) return nullptr;
+    // A dying parent's children were counted when its destruction began; one
+    // added now would outlive it in the component list.
+    if (parent && !SANDBOX_CHECK(parent->IsAlive() && !parent->destroying_,
+                                 "cannot add \"" + obj->name + "\" under \"" + parent->name +
+                                     "\", which is being destroyed: add it elsewhere (a root, or a live parent)"))
+        return nullptr;
     SceneObject* raw = obj.get();
     if (parent) {
         raw->parent_ = parent;
@@ -434,7 +327,7 @@ void Engine::OnEnabledChanged(Component& c) {
 
 void Engine::Destroy(Object* target, float delay) {
     if (!target || !target->IsAlive()) return;
-    destroyQueue_.push_back({Ref<Object>(target), gameTime_ + std::max(0.0f, delay)});
+    destroyQueue_.Add(*target, gameTime_ + std::max(0.0f, delay));
 }
 
 void Engine::DestroyNow(Object* target) {
@@ -449,14 +342,7 @@ void Engine::DestroyNow(Object* target) {
 void Engine::ProcessDestroyQueue() {
     // Destroy hooks may queue more removals; those due now run in this pass too.
     for (size_t guard = 0; guard < 16; ++guard) {
-        std::vector<Ref<Object>> due;
-        auto keep = destroyQueue_.begin();
-        for (auto& p : destroyQueue_) {
-            if (!p.target) continue;
-            if (gameTime_ >= p.due - kTimeEpsilon) due.push_back(p.target);
-            else *keep++ = p;
-        }
-        destroyQueue_.erase(keep, destroyQueue_.end());
+        std::vector<Ref<Object>> due = destroyQueue_.TakeDue(gameTime_);
         if (due.empty()) return;
         for (auto& r : due) DestroyNow(r.Get());
     }
@@ -503,7 +389,7 @@ void Engine::DestroyImmediately(SceneObject& obj) {
     } else if (obj.scene_) {
         owned = obj.scene_->ReleaseRoot(&obj);
     }
-    if (owned) graveyard_.push_back(std::move(owned));
+    if (owned) destroyQueue_.Bury(std::move(owned));
 }
 
 void Engine::DestroyComponentImmediately(Component& c) {
@@ -521,8 +407,9 @@ void Engine::DestroyComponentImmediately(Component& c) {
     auto& v = c.owner_->components_;
     auto it = std::find_if(v.begin(), v.end(), [&](auto& p) { return p.get() == &c; });
     if (it != v.end()) {
-        graveyard_.push_back(std::move(*it));
+        std::unique_ptr<Object> dead = std::move(*it);
         v.erase(it);
+        destroyQueue_.Bury(std::move(dead));
     }
 }
 
@@ -650,7 +537,10 @@ bool Engine::LoadSceneNow(std::string_view sceneId, int buildIndex) {
     return true;
 }
 
-void Engine::AddModule(std::unique_ptr<EngineModule> m) { modules_.push_back(std::move(m)); }
+void Engine::AddModule(std::unique_ptr<EngineModule> m) {
+    if (!SANDBOX_CHECK(m, "AddModule was given no module: pass the module to plug in")) return;
+    modules_.push_back(std::move(m));
+}
 
 // ---- clocks -------------------------------------------------------------------
 

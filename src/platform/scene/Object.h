@@ -4,6 +4,8 @@
 #include <memory>
 #include <type_traits>
 
+#include "platform/log/Check.h"
+
 // Shared between an object and every handle to it; `alive` drops to false
 // the moment the object is destroyed, before its memory goes.
 struct ObjectLife {
@@ -46,8 +48,17 @@ public:
     }
 
     T* Get() const { return (life_ && life_->alive) ? ptr_ : nullptr; }
-    T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
+    // Reaching through an empty or dead handle is a programming error: a
+    // check fails before the null is used, so the log says what happened
+    // ahead of the crash. Test the handle first (if (ref) ...) where the
+    // target may be gone.
+    T* operator->() const {
+        T* p = Get();
+        SANDBOX_CHECK(p, "a Ref was used after its target was destroyed (or was never set): test it with if (ref) "
+                         "first, or clear it when the target goes");
+        return p;
+    }
+    T& operator*() const { return *operator->(); }
     explicit operator bool() const { return Get() != nullptr; }
     // Same target (both dead or empty count as equal).
     bool operator==(const Ref& o) const { return Get() == o.Get(); }

@@ -1,5 +1,6 @@
 #include "SceneObject.h"
 
+#include "platform/log/Check.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
@@ -77,7 +78,22 @@ Component* SceneObject::AddComponent(std::string_view typeName) {
     return AddComponent(std::move(c));
 }
 
+Component* SceneObject::ComponentAt(int i) const {
+    if (!SANDBOX_CHECK(i >= 0 && i < ComponentCount(), "component index " + std::to_string(i) + " is outside \"" +
+                                                           name + "\"'s " + std::to_string(ComponentCount()) +
+                                                           " components: loop to ComponentCount()"))
+        return nullptr;
+    return components_[i].get();
+}
+
 Component* SceneObject::AddComponent(std::unique_ptr<Component> c) {
+    if (!SANDBOX_CHECK(c, "AddComponent was given no component: pass the component to attach")) return nullptr;
+    // The destruction under way counted this object's components when it
+    // began; one added now would stay registered after its memory goes.
+    if (!SANDBOX_CHECK(IsAlive() && !destroying_, "cannot add a component to \"" + name +
+                                                      "\", which is being destroyed: add it to another object, or "
+                                                      "before destroying this one"))
+        return nullptr;
     Component* raw = c.get();
     raw->owner_ = this;
     components_.push_back(std::move(c));

@@ -47,14 +47,19 @@ public:
 
     // Components.
     template <class T, class... Args> T* AddComponent(Args&&... args);
-    // Adds a component created from its registered type name; null when unknown.
+    // Adding to an object that is being destroyed (from its own disable or
+    // destroy hooks, say) fails a check, deletes the component unrun and
+    // returns null; so does a null component or one already attached.
+    // Adds a component created from its registered type name; null, with a
+    // warning, when the name is unknown.
     Component* AddComponent(std::string_view typeName);
     Component* AddComponent(std::unique_ptr<Component> c);
     // Removes and deletes a component of an object outside any scene (a
     // template being authored); hooks never ran there. In a scene use Destroy.
     void RemoveComponentOutsideScene(Component* c);
     int ComponentCount() const { return static_cast<int>(components_.size()); }
-    Component* ComponentAt(int i) const { return components_[i].get(); }
+    // The component at 0 <= i < ComponentCount(); outside that, a check fails and null is returned.
+    Component* ComponentAt(int i) const;
     template <class T> T* GetComponent() const;
     template <class T> std::vector<T*> GetComponents() const;
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
@@ -111,7 +116,7 @@ T* SceneObject::AddComponent(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = c.get();
     raw->contactHooks_ = T::template ContactHooksOf<T>();
-    AddComponent(std::unique_ptr<Component>(std::move(c)));
+    if (!AddComponent(std::unique_ptr<Component>(std::move(c)))) return nullptr;
     return raw;
 }
 
@@ -174,11 +179,11 @@ void SceneObject::ForEachInHierarchy(F&& f) {
     for (size_t i = 0; i < children_.size(); ++i) children_[i]->ForEachInHierarchy(f);
 }
 
-template <class T> T* Component::GetComponent() const { return owner_->GetComponent<T>(); }
-template <class T> std::vector<T*> Component::GetComponents() const { return owner_->GetComponents<T>(); }
-template <class T> T* Component::GetComponentInChildren(bool inc) const { return owner_->GetComponentInChildren<T>(inc); }
+template <class T> T* Component::GetComponent() const { return Owner().GetComponent<T>(); }
+template <class T> std::vector<T*> Component::GetComponents() const { return Owner().GetComponents<T>(); }
+template <class T> T* Component::GetComponentInChildren(bool inc) const { return Owner().GetComponentInChildren<T>(inc); }
 template <class T> std::vector<T*> Component::GetComponentsInChildren(bool inc) const {
-    return owner_->GetComponentsInChildren<T>(inc);
+    return Owner().GetComponentsInChildren<T>(inc);
 }
-template <class T> T* Component::GetComponentInParent() const { return owner_->GetComponentInParent<T>(); }
-template <class T> std::vector<T*> Component::GetComponentsInParent() const { return owner_->GetComponentsInParent<T>(); }
+template <class T> T* Component::GetComponentInParent() const { return Owner().GetComponentInParent<T>(); }
+template <class T> std::vector<T*> Component::GetComponentsInParent() const { return Owner().GetComponentsInParent<T>(); }

@@ -73,6 +73,7 @@ SceneObject* Place(const SceneObject* original, Transform* parent, const Vector3
     Engine& e = Engine::Get();
     auto copy = ObjectCloner().Clone(*original);
     SceneObject* raw = e.Adopt(std::move(copy), parent ? &parent->Owner() : nullptr, false);
+    if (!raw) return nullptr;  // refused: the parent is being destroyed
     if (pos) raw->GetTransform().SetPositionAndRotation(*pos, *rot);
     e.OnActivationChanged(*raw);
     return raw;

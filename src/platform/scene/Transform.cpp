@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/log/Check.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
@@ -155,6 +156,15 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         Log::Warning("Cannot make \"" + owner_.name + "\" a child of its own descendant");
         return;
     }
+    // A destruction counts the hierarchy when it begins: nothing may move in
+    // or out of it until it is over.
+    if (!SANDBOX_CHECK(!owner_.IsDestroying() && owner_.IsAlive(),
+                       "cannot reparent \"" + owner_.name + "\": it is being destroyed; leave it where it is"))
+        return;
+    if (newParent && !SANDBOX_CHECK(!newParent->IsDestroying() && newParent->IsAlive(),
+                                    "cannot move \"" + owner_.name + "\" under \"" + newParent->name +
+                                        "\", which is being destroyed: choose a live parent or none"))
+        return;
     Vector3 wp = Position();
     Quaternion wr = Rotation();
     Vector3 ws = LossyScale();

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "platform/log/Check.h"
 #include "platform/scene/Asset.h"
 #include "platform/scene/Component.h"
 
@@ -10,6 +11,8 @@ struct Registry {
     std::map<std::string, Types::ComponentFactory, std::less<>> components;
     std::map<std::string, Types::AssetFactory, std::less<>> assets;
     std::unordered_map<std::type_index, std::string> names;
+    // The class each name was first registered with.
+    std::map<std::string, std::type_index, std::less<>> componentTypes, assetTypes;
 };
 Registry& R() {
     static Registry r;
@@ -18,17 +21,36 @@ Registry& R() {
 const std::string kUnnamed;
 }  // namespace
 
+namespace {
+// The type a name was first registered with.
+bool SameType(const std::map<std::string, std::type_index, std::less<>>& types, const std::string& name,
+              std::type_index type) {
+    auto it = types.find(name);
+    return it != types.end() && it->second == type;
+}
+}  // namespace
+
 void Types::Add(std::string name, std::type_index type, ComponentFactory f) {
     auto& r = R();
-    if (r.components.count(name)) return;
+    if (r.components.count(name)) {
+        SANDBOX_CHECK(SameType(r.componentTypes, name, type), "component type name \"" + name +
+                                                   "\" is registered for two classes: give one of them another name");
+        return;
+    }
     r.names.emplace(type, name);
+    r.componentTypes.emplace(name, type);
     r.components.emplace(std::move(name), std::move(f));
 }
 
 void Types::AddAsset(std::string name, std::type_index type, AssetFactory f) {
     auto& r = R();
-    if (r.assets.count(name)) return;
+    if (r.assets.count(name)) {
+        SANDBOX_CHECK(SameType(r.assetTypes, name, type), "asset type name \"" + name +
+                                                   "\" is registered for two classes: give one of them another name");
+        return;
+    }
     r.names.emplace(type, name);
+    r.assetTypes.emplace(name, type);
     r.assets.emplace(std::move(name), std::move(f));
 }
 

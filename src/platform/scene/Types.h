@@ -1,12 +1,12 @@
 #pragma once
 // The registry of component and data-asset types by name. Every module
 // registers its types in an explicit function (RegisterSceneTypes,
-// RegisterPhysicsTypes, ...), called by the application and by tests;
-// registering the same name twice keeps the first.
+// RegisterPhysicsTypes, ...), called by the application and by tests.
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 
@@ -18,8 +18,12 @@ public:
     using ComponentFactory = std::function<std::unique_ptr<Component>()>;
     using AssetFactory = std::function<std::unique_ptr<Asset>()>;
 
+    // Registering a name again with the same type does nothing (every test
+    // and the application register all their types); the same name for a
+    // different type fails a check and keeps the first.
     template <class T>
     static void RegisterComponent(std::string name) {
+        static_assert(std::is_base_of_v<Component, T>, "only Component subclasses register as components");
         Add(std::move(name), typeid(T), [] {
             T* c = new T();
             c->contactHooks_ = T::template ContactHooksOf<T>();
@@ -28,6 +32,7 @@ public:
     }
     template <class T>
     static void RegisterAsset(std::string name) {
+        static_assert(std::is_base_of_v<Asset, T>, "only Asset subclasses register as assets");
         AddAsset(std::move(name), typeid(T), [] { return std::unique_ptr<Asset>(new T()); });
     }
 
