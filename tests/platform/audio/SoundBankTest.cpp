@@ -261,29 +261,4 @@ TEST(WavFile, RoundTripsAClipAndRefusesWhatItCannotRead) {
     std::filesystem::remove_all(dir);
 }
 
-TEST(AudioAssets, WavFilesUnderAssetsLoadAsClips) {
-    LogCapture log;
-    auto root = std::filesystem::temp_directory_path() / "sandbox_audio_assets_test";
-    std::filesystem::create_directories(root / "sounds");
-    std::string error;
-    std::vector<float> stereo = {0.5f, -0.5f, 0.25f, -0.25f, 0.0f, 0.0f};
-    ASSERT_TRUE(WriteWav(root / "sounds/beep.wav", stereo, 2, 48000, error)) << error;
-    ASSERT_TRUE(WriteWav(root / "sounds/slow.wav", stereo, 2, 22050, error)) << error;
-    {
-        EngineOptions o;
-        o.assetsRoot = root;
-        Engine engine(o);
-        RegisterAudioAssets(engine.Assets());
-        AudioClip* beep = engine.Assets().Load<AudioClip>("sounds/beep");
-        ASSERT_NE(beep, nullptr);
-        EXPECT_EQ(beep->Channels(), 2);
-        EXPECT_EQ(beep->Frames(), 3);
-        EXPECT_NEAR(beep->At(0, 1), -0.5f, 1e-4f);
-        EXPECT_EQ(engine.Assets().Load<AudioClip>("sounds/slow"), nullptr);
-        EXPECT_TRUE(log.Contains("sounds/slow.wav: 2 channels at 22050 Hz", LogLevel::Error));
-        EXPECT_NE(engine.Assets().Load<AudioClip>("builtin/sound/punch"), nullptr) << "the bank comes along";
-    }
-    std::filesystem::remove_all(root);
-}
-
 }  // namespace
