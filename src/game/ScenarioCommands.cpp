@@ -7,83 +7,29 @@
 #include "ai/GroupManager.h"
 #include "platform/ads/AdSdk.h"
 #include "platform/analytics/AnalyticsSdk.h"
-#include "platform/log/Log.h"
-#include "platform/scene/Engine.h"
-#include "platform/scene/JsonFields.h"
 #include "platform/input/InputModule.h"
+#include "platform/log/Log.h"
+#include "platform/math/Quaternion.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderModule.h"
 #include "platform/render/Texture.h"
 #include "platform/render/TextureMaker.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/Template.h"
 #include "platform/store/Prefs.h"
 #include "platform/ui/UiRect.h"
-#include "health/BreakableHealth.h"
-#include "health/CollideExplode.h"
-#include "health/RedBarrel.h"
-#include "health/SyringeBomb.h"
+#include "health/HealthManager.h"
 #include "spawner/ObjectSpawner.h"
 
 namespace {
-std::vector<ComponentReporter>& Reporters() {
-    static std::vector<ComponentReporter> r;
-    return r;
-}
+using Args = ScenarioArgs;
+using Reply = nlohmann::ordered_json;
+namespace arg = scenario_arg;
 
-nlohmann::ordered_json Describe(SceneObject& o) {
-    nlohmann::ordered_json d = nlohmann::ordered_json::object();
-    d["name"] = o.name;
-    d["id"] = o.InstanceId();
-    d["position"] = ScenarioJson(o.GetTransform().Position());
-    d["active"] = o.ActiveInHierarchy();
-    if (auto* g = o.GetComponent<GroupIdentity>()) d["group"] = g->ID;
-    nlohmann::ordered_json comps = nlohmann::ordered_json::object();
-    for (auto& r : Reporters()) r(o, comps);
-    d["components"] = comps;
-    return d;
-}
-
-void Query(Engine& e, const nlohmann::json& c, nlohmann::ordered_json& reply) {
-    bool byName = c.contains("name"), byTag = c.contains("tag"), byGroup = c.contains("group");
-    std::string name = byName ? ScenarioString(c, "name") : "";
-    std::string tag = byTag ? ScenarioString(c, "tag") : "";
-    int group = byGroup ? static_cast<int>(ScenarioNumber(c, "group")) : 0;
-    nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    auto consider = [&](SceneObject& o) {
-        if (byName && o.name != name) return;
-        if (byTag && !o.CompareTag(tag)) return;
-        if (byGroup) {
-            auto* g = o.GetComponent<GroupIdentity>();
-            if (!g || g->ID != group) return;
-        }
-        list.push_back(Describe(o));
-    };
-    for (Scene* s : {&e.ActiveScene(), &e.PersistentRoot()})
-        for (int i = 0; i < s->RootCount(); ++i) {
-            SceneObject* root = s->Root(i);
-            if (!byName && !byTag && !byGroup) consider(*root);  // no filter: the roots
-            else root->ForEachInHierarchy([&](SceneObject& o) { consider(o); });
-        }
-    reply["objects"] = list;
-}
-}  // namespace
-
-void AddComponentReporter(ComponentReporter r) { Reporters().push_back(std::move(r)); }
-
-namespace {
-nlohmann::ordered_json Entries(const std::vector<AssetRef<ObjectData>>& list) {
-    nlohmann::ordered_json out = nlohmann::ordered_json::array();
-    for (auto& e : list) {
-        if (!e) continue;
-        nlohmann::ordered_json d = nlohmann::ordered_json::object();
-        d["name"] = e->Name;
-        d["template"] = e->Prefab ? e->Prefab->Id() : "";
-        d["lockedByAd"] = e->lockedByAd;
-        d["savePurchase"] = e->savePurchase;
-        d["countToBuy"] = e->countToBuy;
-        out.push_back(d);
-    }
-    return out;
-}
+// Group numbers a scenario may name.
+constexpr int kMaxGroup = 1000;
+// The largest single hit a scenario may deal.
+constexpr double kMaxDamage = 1e6;
 
 ObjectSpawner& RequireSpawner() {
     if (!ObjectSpawner::Instance) throw ScenarioError{"no spawner in this scene"};
@@ -96,204 +42,260 @@ InputModule& RequireInput() {
     return *m;
 }
 
+// A key name, or "mouse N" for mouse button N (0 left, 1 middle, 2 right, up to 4).
+std::string CheckKeyName(const nlohmann::json& v) {
+    const std::string& s = v.get_ref<const std::string&>();
+    if (s.rfind("mouse ", 0) != 0) return "";
+    if (s.size() == 7 && s[6] >= '0' && s[6] <= '4') return "";
+    return "must be a key name or \"mouse N\" with N from 0 to 4";
+}
+
 // Presses or releases a key by name; "mouse N" names a mouse button.
 void Press(const std::string& key, bool down) {
     InputModule& in = RequireInput();
-    if (key.rfind("mouse ", 0) == 0) {
-        int b = std::atoi(key.c_str() + 6);
-        in.Inject(InputEvent::MouseButton(b, down, {0, 0}));
-    } else {
-        in.Inject(InputEvent::Key(key, down));
-    }
+    if (key.rfind("mouse ", 0) == 0) in.Inject(InputEvent::MouseButton(key[6] - '0', down, {0, 0}));
+    else in.Inject(InputEvent::Key(key, down));
 }
 
-void ReportGameComponents(SceneObject& o, nlohmann::ordered_json& c) {
-    if (auto* h = o.GetComponent<HealthManager>()) {
-        c["killReason"] = h->KillReason();
-        c["dead"] = h->dead;
-        if (auto* b = dynamic_cast<BreakableHealth*>(h)) c["health"] = FloatForJson(b->health);
-        if (auto* r = dynamic_cast<RedBarrel*>(h)) c["explode"] = r->explode;
+Reply Entries(const std::vector<AssetRef<ObjectData>>& list) {
+    Reply out = Reply::array();
+    for (auto& e : list) {
+        if (!e) continue;
+        Reply d = Reply::object();
+        d["name"] = ReplyText(e->Name);
+        d["template"] = ReplyText(e->Prefab ? e->Prefab->Id() : "");
+        d["lockedByAd"] = e->lockedByAd;
+        d["savePurchase"] = e->savePurchase;
+        d["countToBuy"] = e->countToBuy;
+        out.push_back(d);
     }
-    if (auto* ce = o.GetComponent<CollideExplode>()) c["explode"] = ce->explode;
-    if (auto* sb = o.GetComponent<SyringeBomb>()) {
-        c["explode"] = sb->explode;
-        c["syringeUses"] = sb->syringeUses;
+    return out;
+}
+
+// Objects of the active scene, then of the persistent root.
+template <class F> void ForEachObject(Engine& e, F&& f) {
+    for (Scene* s : {&e.ActiveScene(), &e.PersistentRoot()})
+        for (int i = 0; i < s->RootCount(); ++i) s->Root(i)->ForEachInHierarchy(f);
+}
+
+void Query(Engine& e, const Args& a, Reply& reply) {
+    bool byName = a.Has("name"), byTag = a.Has("tag"), byGroup = a.Has("group");
+    Reply list = Reply::array();
+    auto consider = [&](SceneObject& o) {
+        if (byName && o.name != a.Text("name")) return;
+        if (byTag && !o.CompareTag(a.Text("tag"))) return;
+        if (byGroup) {
+            auto* g = o.GetComponent<GroupIdentity>();
+            if (!g || g->ID != a.Whole("group")) return;
+        }
+        list.push_back(DescribeForQuery(o));
+    };
+    if (byName || byTag || byGroup) ForEachObject(e, consider);
+    else  // no filter: the roots
+        for (Scene* s : {&e.ActiveScene(), &e.PersistentRoot()})
+            for (int i = 0; i < s->RootCount(); ++i) consider(*s->Root(i));
+    reply["objects"] = list;
+}
+
+void Place(Engine& e, const Args& a, Reply& reply) {
+    const std::string& id = a.Text("template");
+    // Refuse before anything is made, so a failed place leaves no object behind.
+    if (a.Has("group") && !GroupManager::Instance) throw ScenarioError{"no group registry in this scene"};
+    std::string error;
+    auto* t = dynamic_cast<Template*>(e.Assets().LoadAny(id, &error));
+    if (!t) throw ScenarioError{error.empty() ? "\"" + id + "\" is not a template" : error};
+    SceneObject* o = PlaceTemplateCopy(e, *t, a.Point("at"), t->Root().GetTransform().LocalRotation());
+    if (a.Has("group")) GroupManager::Instance->AddToGroup(a.Whole("group"), o);
+    reply["object"] = DescribeForQuery(*o);
+}
+
+void Spawn(Engine& e, Reply& reply) {
+    ObjectSpawner& s = RequireSpawner();
+    // The preview follows the aim in the frame tick: let it catch up first.
+    e.Frame(ScenarioRunner::kFrameTime);
+    auto members = [] {
+        std::set<int> ids;
+        if (GroupManager::Instance)
+            for (int id : GroupManager::Instance->GetGroupIDs())
+                for (auto& r : GroupManager::Instance->GetGroup(id)) ids.insert(r->InstanceId());
+        return ids;
+    };
+    std::set<int> before = members();
+    s.SpawnObject();
+    Reply made = Reply::array();
+    for (int id : members())
+        if (!before.count(id)) made.push_back(id);
+    reply["preview"] = s.previewObject ? ReplyPoint(s.previewObject->GetTransform().Position()) : Reply(nullptr);
+    reply["spawned"] = made;
+}
+
+void Tap(Engine& e, const Args& a, Reply& reply) {
+    const std::string& path = a.Text("path");
+    SceneObject* target = e.Find(path);
+    if (!target) throw ScenarioError{"no object at \"" + path + "\""};
+    auto* widget = target->GetComponent<UiRect>();
+    if (!widget) throw ScenarioError{"\"" + path + "\" is not a widget"};
+    Rect screen = widget->ScreenRect();  // pixels, top-left origin, as input events take them
+    Vector2 at{screen.x + screen.width * 0.5f, screen.y + screen.height * 0.5f};
+    // A finger-like tap: down, one frame, up, one frame.
+    InputModule& in = RequireInput();
+    in.Inject(InputEvent::MouseMove(at));
+    in.Inject(InputEvent::MouseButton(0, true, at));
+    e.Frame(ScenarioRunner::kFrameTime);
+    in.Inject(InputEvent::MouseButton(0, false, at));
+    e.Frame(ScenarioRunner::kFrameTime);
+    reply["at"] = Reply::array({ReplyNumber(at.x), ReplyNumber(at.y)});
+}
+
+void HoldButton(ScenarioRunner& runner, const Args& a) {
+    const std::string& name = a.Text("name");
+    float hold = a.Has("hold") ? a.Number("hold") : ScenarioRunner::kFrameTime;
+    const InputMap& map = RequireInput().Map();
+    std::string key;
+    for (auto& b : map.buttons)
+        if (b.name == name && !b.keys.empty()) key = b.keys[0];
+    for (auto& ax : map.axes)
+        if (key.empty() && ax.name == name && !ax.positive.empty()) key = ax.positive[0];
+    if (key.empty()) throw ScenarioError{"no virtual button or axis named \"" + name + "\""};
+    Press(key, true);
+    runner.Advance(std::max(hold, ScenarioRunner::kFrameTime));
+    Press(key, false);
+    runner.GetEngine().Frame(ScenarioRunner::kFrameTime);
+}
+
+void Damage(Engine& e, const Args& a, Reply& reply) {
+    const std::string& name = a.Text("name");
+    SceneObject* target = nullptr;
+    ForEachObject(e, [&](SceneObject& o) {
+        if (!target && o.name == name && !o.IsDestroying()) target = &o;
+    });
+    if (!target) throw ScenarioError{"no object named \"" + name + "\""};
+    target->SendMessageUpwards("HitCallback", HealthManager::DamageInfo(target->GetTransform().Position(), Vector3::zero(),
+                                                                      a.Number("amount"), nullptr, nullptr));
+    reply["id"] = target->InstanceId();
+}
+
+void Select(const Args& a, Reply& reply) {
+    ObjectSpawner& s = RequireSpawner();
+    const std::string& name = a.Text("name");
+    ObjectData* found = nullptr;
+    for (ObjectData* d : s.AllEntries())
+        if (d->Name == name) found = d;
+    if (!found) throw ScenarioError{"no catalogue entry named \"" + name + "\""};
+    s.SelectItemToSpawn(found, false);
+    reply["selected"] = ReplyText(s.selectedObject ? s.selectedObject->Name : "");
+    reply["adRequested"] = s.reservedForAdUnlock == found;
+}
+
+void Aim(const Args& a, Reply& reply) {
+    Camera* cam = Camera::Main();
+    if (!cam) throw ScenarioError{"no main camera"};
+    Transform& t = cam->GetTransform();
+    if (a.Has("from")) t.SetPosition(a.Point("from"));
+    if (Vector3::Distance(t.Position(), a.Point("at")) < 1e-4f) throw ScenarioError{"\"at\" is where the camera is"};
+    t.LookAt(a.Point("at"));
+    reply["from"] = ReplyPoint(t.Position());
+}
+
+void Screenshot(Engine& e, const Args& a, Reply& reply) {
+    const std::string& file = a.Text("file");
+    RenderModule* r = e.Module<RenderModule>();
+    Texture shot;
+    if (!r || !r->ReadScreen(shot)) throw ScenarioError{"no picture to read: screenshots need a window"};
+    std::string error;
+    if (!ImageFile::WritePng(file, shot, error)) throw ScenarioError{error};
+    reply["file"] = ReplyText(file);
+}
+
+void PrefsValues(Reply& reply) {
+    // The store dumps with replacement characters; parse without throwing all the same.
+    Reply values = Reply::parse(Prefs::Dump(), nullptr, false);
+    if (values.is_discarded()) throw ScenarioError{"the preference store could not be read back"};
+    reply["values"] = values;
+}
+
+void Events(Reply& reply) {
+    Reply list = Reply::array();
+    for (auto& ev : analytics::Sdk::Events()) {
+        Reply item = Reply::object();
+        item["name"] = ReplyText(ev.name);
+        Reply params = Reply::object();
+        for (auto& p : ev.parameters) {
+            if (p.isNumber) params[ReplyText(p.name)] = ReplyNumber(static_cast<float>(p.numberValue));
+            else params[ReplyText(p.name)] = ReplyText(p.stringValue);
+        }
+        item["parameters"] = params;
+        list.push_back(item);
     }
+    reply["events"] = list;
+}
+
+void LogLines(Reply& reply) {
+    Reply lines = Reply::array();
+    for (auto& l : Log::History()) lines.push_back(ReplyText((l.level == LogLevel::Error ? "error: " : "warning: ") + l.text));
+    reply["lines"] = lines;
+}
+
+void Ads(const Args& a, Reply& reply) {
+    ads::Settings& s = ads::Service::Config();
+    if (a.Has("fill")) s.fill = a.Flag("fill");
+    if (a.Has("watch")) s.watch = a.Text("watch") == "skip" ? ads::Settings::Watch::Skip : ads::Settings::Watch::Complete;
+    reply["presented"] = {{"interstitial", ads::Service::Presented(ads::AdFormat::Interstitial)},
+                          {"rewarded", ads::Service::Presented(ads::AdFormat::Rewarded)}};
+    reply["rewards"] = ads::Service::Rewards();
 }
 }  // namespace
 
+SceneObject* PlaceTemplateCopy(Engine&, Template& t, Vector3 at, Quaternion rotation) {
+    return Instantiate(&t, at, rotation);
+}
+
 void RegisterScenarioCommands(ScenarioRunner& runner) {
     Engine& e = runner.GetEngine();
-    static bool reporting = false;
-    if (!reporting) {
-        reporting = true;
-        AddComponentReporter(ReportGameComponents);
-    }
-    runner.Register("catalogue", [](const nlohmann::json&, nlohmann::ordered_json& reply) {
-        ObjectSpawner& s = RequireSpawner();
-        reply["npc"] = Entries(s.npcObjects);
-        reply["props"] = Entries(s.propsObjects);
-        reply["weapons"] = Entries(s.weaponsObjects);
-        reply["syringes"] = Entries(s.syringeObjects);
-    });
-    runner.Register("select", [](const nlohmann::json& c, nlohmann::ordered_json& reply) {
-        ObjectSpawner& s = RequireSpawner();
-        std::string name = ScenarioString(c, "name");
-        ObjectData* found = nullptr;
-        for (ObjectData* d : s.AllEntries())
-            if (d->Name == name) found = d;
-        if (!found) throw ScenarioError{"no catalogue entry named \"" + name + "\""};
-        s.SelectItemToSpawn(found, false);
-        reply["selected"] = s.selectedObject ? s.selectedObject->Name : "";
-        reply["adRequested"] = s.reservedForAdUnlock == found;
-    });
-    runner.Register("aim", [](const nlohmann::json& c, nlohmann::ordered_json& reply) {
-        Camera* cam = Camera::Main();
-        if (!cam) throw ScenarioError{"no main camera"};
-        Transform& t = cam->GetTransform();
-        if (c.contains("from")) t.SetPosition(ScenarioVector(c, "from"));
-        t.LookAt(ScenarioVector(c, "at"));
-        reply["from"] = ScenarioJson(t.Position());
-    });
-    runner.Register("spawn", [&e](const nlohmann::json&, nlohmann::ordered_json& reply) {
-        ObjectSpawner& s = RequireSpawner();
-        // The preview follows the aim in the frame tick: let it catch up first.
-        e.Frame(ScenarioRunner::kFrameTime);
-        auto members = [] {
-            std::set<int> ids;
-            if (GroupManager::Instance)
-                for (int id : GroupManager::Instance->GetGroupIDs())
-                    for (auto& r : GroupManager::Instance->GetGroup(id)) ids.insert(r->InstanceId());
-            return ids;
-        };
-        std::set<int> before = members();
-        s.SpawnObject();
-        nlohmann::ordered_json made = nlohmann::ordered_json::array();
-        for (int id : members())
-            if (!before.count(id)) made.push_back(id);
-        reply["preview"] = s.previewObject ? ScenarioJson(s.previewObject->GetTransform().Position()) : nullptr;
-        reply["spawned"] = made;
-    });
-    runner.Register("screenshot", [&e](const nlohmann::json& c, nlohmann::ordered_json& reply) {
-        std::string file = ScenarioString(c, "file");
-        RenderModule* r = e.Module<RenderModule>();
-        Texture shot;
-        if (!r || !r->ReadScreen(shot)) throw ScenarioError{"no picture to read: screenshots need a window"};
-        std::string error;
-        if (!ImageFile::WritePng(file, shot, error)) throw ScenarioError{error};
-        reply["file"] = file;
-    });
-    runner.Register("tap", [&runner](const nlohmann::json& c, nlohmann::ordered_json& reply) {
-        std::string path = ScenarioString(c, "path");
-        Engine& eng = runner.GetEngine();
-        SceneObject* target = eng.Find(path);
-        if (!target) throw ScenarioError{"no object at \"" + path + "\""};
-        auto* widget = target->GetComponent<UiRect>();
-        if (!widget) throw ScenarioError{"\"" + path + "\" is not a widget"};
-        Rect screen = widget->ScreenRect();  // pixels, top-left origin, as input events take them
-        Vector2 at{screen.x + screen.width * 0.5f, screen.y + screen.height * 0.5f};
-        // A finger-like tap: down, one frame, up, one frame.
-        InputModule& in = RequireInput();
-        in.Inject(InputEvent::MouseMove(at));
-        in.Inject(InputEvent::MouseButton(0, true, at));
-        eng.Frame(ScenarioRunner::kFrameTime);
-        in.Inject(InputEvent::MouseButton(0, false, at));
-        eng.Frame(ScenarioRunner::kFrameTime);
-        reply["at"] = {FloatForJson(at.x), FloatForJson(at.y)};
-    });
-    runner.Register("key", [&runner](const nlohmann::json& c, nlohmann::ordered_json&) {
-        std::string key = ScenarioString(c, "name");
-        Press(key, true);
-        runner.GetEngine().Frame(ScenarioRunner::kFrameTime);
-        Press(key, false);
-        runner.GetEngine().Frame(ScenarioRunner::kFrameTime);
-    });
-    runner.Register("button", [&runner](const nlohmann::json& c, nlohmann::ordered_json&) {
-        std::string name = ScenarioString(c, "name");
-        float hold = c.contains("hold") ? ScenarioNumber(c, "hold") : ScenarioRunner::kFrameTime;
-        const InputMap& map = RequireInput().Map();
-        std::string key;
-        for (auto& b : map.buttons)
-            if (b.name == name && !b.keys.empty()) key = b.keys[0];
-        for (auto& a : map.axes)
-            if (key.empty() && a.name == name && !a.positive.empty()) key = a.positive[0];
-        if (key.empty()) throw ScenarioError{"no virtual button or axis named \"" + name + "\""};
-        Press(key, true);
-        runner.Advance(std::max(hold, ScenarioRunner::kFrameTime));
-        Press(key, false);
-        runner.GetEngine().Frame(ScenarioRunner::kFrameTime);
-    });
-    runner.Register("damage", [&e](const nlohmann::json& c, nlohmann::ordered_json& reply) {
-        std::string name = ScenarioString(c, "name");
-        float amount = ScenarioNumber(c, "amount");
-        SceneObject* target = nullptr;
-        for (Scene* s : {&e.ActiveScene(), &e.PersistentRoot()})
-            for (int i = 0; i < s->RootCount() && !target; ++i)
-                s->Root(i)->ForEachInHierarchy([&](SceneObject& o) {
-                    if (!target && o.name == name && !o.IsDestroying()) target = &o;
-                });
-        if (!target) throw ScenarioError{"no object named \"" + name + "\""};
-        target->SendMessageUpwards("HitCallback", HealthManager::DamageInfo(target->GetTransform().Position(),
-                                                                          Vector3::zero(), amount, nullptr, nullptr));
-        reply["id"] = target->InstanceId();
-    });
-    runner.Register("advance", [&runner](const nlohmann::json& c, nlohmann::ordered_json&) {
-        float s = ScenarioNumber(c, "seconds");
-        if (s < 0) throw ScenarioError{"\"seconds\" must not be negative"};
-        runner.Advance(s);
-    });
-    runner.Register("query", [&e](const nlohmann::json& c, nlohmann::ordered_json& reply) { Query(e, c, reply); });
-    runner.Register("place", [&e](const nlohmann::json& c, nlohmann::ordered_json& reply) {
-        std::string id = ScenarioString(c, "template");
-        Vector3 at = ScenarioVector(c, "at");
-        std::string error;
-        auto* t = dynamic_cast<Template*>(e.Assets().LoadAny(id, &error));
-        if (!t) throw ScenarioError{error.empty() ? "\"" + id + "\" is not a template" : error};
-        SceneObject* o = Instantiate(t, at, t->Root().GetTransform().LocalRotation());
-        if (c.contains("group")) {
-            int g = static_cast<int>(ScenarioNumber(c, "group"));
-            if (GroupManager::Instance) GroupManager::Instance->AddToGroup(g, o);
-            else throw ScenarioError{"no group registry in this scene"};
-        }
-        reply["object"] = Describe(*o);
-    });
-    runner.Register("prefs", [](const nlohmann::json&, nlohmann::ordered_json& reply) {
-        reply["values"] = nlohmann::ordered_json::parse(Prefs::Dump());
-    });
-    runner.Register("events", [](const nlohmann::json&, nlohmann::ordered_json& reply) {
-        nlohmann::ordered_json list = nlohmann::ordered_json::array();
-        for (auto& ev : analytics::Sdk::Events()) {
-            nlohmann::ordered_json item = nlohmann::ordered_json::object();
-            item["name"] = ev.name;
-            nlohmann::ordered_json params = nlohmann::ordered_json::object();
-            for (auto& p : ev.parameters) {
-                if (p.isNumber) params[p.name] = p.numberValue;
-                else params[p.name] = p.stringValue;
-            }
-            item["parameters"] = params;
-            list.push_back(item);
-        }
-        reply["events"] = list;
-    });
-    runner.Register("log", [](const nlohmann::json&, nlohmann::ordered_json& reply) {
-        nlohmann::ordered_json lines = nlohmann::ordered_json::array();
-        for (auto& l : Log::History()) lines.push_back((l.level == LogLevel::Error ? "error: " : "warning: ") + l.text);
-        reply["lines"] = lines;
-    });
-    runner.Register("ads", [](const nlohmann::json& c, nlohmann::ordered_json& reply) {
-        ads::Settings& s = ads::Service::Config();
-        if (c.contains("fill")) {
-            if (!c["fill"].is_boolean()) throw ScenarioError{"\"fill\" must be true or false"};
-            s.fill = c["fill"].get<bool>();
-        }
-        if (c.contains("watch")) {
-            std::string w = ScenarioString(c, "watch");
-            if (w == "complete") s.watch = ads::Settings::Watch::Complete;
-            else if (w == "skip") s.watch = ads::Settings::Watch::Skip;
-            else throw ScenarioError{"\"watch\" must be \"complete\" or \"skip\""};
-        }
-        reply["presented"] = {{"interstitial", ads::Service::Presented(ads::AdFormat::Interstitial)},
-                              {"rewarded", ads::Service::Presented(ads::AdFormat::Rewarded)}};
-        reply["rewards"] = ads::Service::Rewards();
-    });
+    ScenarioRunner* r = &runner;
+    using C = ScenarioRunner::Command;
+    const std::vector<C> table = {
+        {"advance", {arg::Duration("seconds").Required()}, [r](const Args& a, Reply&) { r->Advance(a.Number("seconds")); }},
+        {"query",
+         {arg::Text("name", false), arg::Text("tag", false), arg::Whole("group", 0, kMaxGroup)},
+         [&e](const Args& a, Reply& reply) { Query(e, a, reply); }},
+        {"place",
+         {arg::Text("template").Required(), arg::Point("at").Required(), arg::Whole("group", 0, kMaxGroup)},
+         [&e](const Args& a, Reply& reply) { Place(e, a, reply); }},
+        {"ads",
+         {arg::Flag("fill"), arg::Choice("watch", {"complete", "skip"})},
+         [](const Args& a, Reply& reply) { Ads(a, reply); }},
+        {"catalogue", {}, [](const Args&, Reply& reply) {
+             ObjectSpawner& s = RequireSpawner();
+             reply["npc"] = Entries(s.npcObjects);
+             reply["props"] = Entries(s.propsObjects);
+             reply["weapons"] = Entries(s.weaponsObjects);
+             reply["syringes"] = Entries(s.syringeObjects);
+         }},
+        {"select", {arg::Text("name").Required()}, [](const Args& a, Reply& reply) { Select(a, reply); }},
+        {"aim", {arg::Point("from"), arg::Point("at").Required()}, [](const Args& a, Reply& reply) { Aim(a, reply); }},
+        {"spawn", {}, [&e](const Args&, Reply& reply) { Spawn(e, reply); }},
+        {"tap", {arg::Text("path").Required()}, [&e](const Args& a, Reply& reply) { Tap(e, a, reply); }},
+        {"key",
+         {[] {
+             ScenarioArg name = arg::Text("name").Required();
+             name.check = CheckKeyName;
+             return name;
+         }()},
+         [&e](const Args& a, Reply&) {
+             Press(a.Text("name"), true);
+             e.Frame(ScenarioRunner::kFrameTime);
+             Press(a.Text("name"), false);
+             e.Frame(ScenarioRunner::kFrameTime);
+         }},
+        {"button", {arg::Text("name").Required(), arg::Duration("hold")}, [r](const Args& a, Reply&) { HoldButton(*r, a); }},
+        {"damage",
+         {arg::Text("name").Required(), arg::Number("amount", 0.0, kMaxDamage).Required()},
+         [&e](const Args& a, Reply& reply) { Damage(e, a, reply); }},
+        {"screenshot", {arg::Text("file").Required()}, [&e](const Args& a, Reply& reply) { Screenshot(e, a, reply); }},
+        {"prefs", {}, [](const Args&, Reply& reply) { PrefsValues(reply); }},
+        {"events", {}, [](const Args&, Reply& reply) { Events(reply); }},
+        {"log", {}, [](const Args&, Reply& reply) { LogLines(reply); }},
+    };
+    for (const C& c : table) runner.Add(c);
 }

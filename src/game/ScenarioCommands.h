@@ -1,17 +1,20 @@
 #pragma once
-// The scenario commands of the game, and the reports that `query` gives of
-// an object's game components.
-#include <functional>
+// The scenario commands of the game: one table row per command (its name,
+// its members with their limits, what it does). README.md documents each
+// command, its members and its answer.
+#include "game/ScenarioQuery.h"
 
-#include <nlohmann/json.hpp>
-
+class Engine;
 class ScenarioRunner;
 class SceneObject;
+class Template;
+struct Vector3;
+struct Quaternion;
 
 // Adds every command the game knows to the runner.
 void RegisterScenarioCommands(ScenarioRunner& runner);
 
-// A reporter writes the key fields of the game components it knows into
-// `components` (for example "health", "dead"); subsystems add theirs.
-using ComponentReporter = std::function<void(SceneObject& obj, nlohmann::ordered_json& components)>;
-void AddComponentReporter(ComponentReporter r);
+// Puts a copy of a template into the active scene at a point; the one place
+// where the `place` command creates objects, so whatever settles a fresh copy
+// (pushing it out of static geometry) belongs here. Never null.
+SceneObject* PlaceTemplateCopy(Engine& engine, Template& t, Vector3 at, Quaternion rotation);

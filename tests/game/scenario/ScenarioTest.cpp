@@ -91,14 +91,15 @@ TEST_F(Scenario, ASpawnedFightStartsInTheLevel) {
         if (b.contains("group")) {
             liveFound = true;
             EXPECT_EQ(b["group"], 0);
-            EXPECT_EQ(b["components"]["explode"], false);
-            EXPECT_EQ(b["components"]["killReason"], "none");
+            EXPECT_EQ(b["components"]["RedBarrel"]["explode"], false);
+            EXPECT_EQ(b["components"]["RedBarrel"]["killReason"], "none");
             EXPECT_LT(b["position"][1].get<float>(), 1.0f);  // it fell to the ground
         }
     EXPECT_TRUE(liveFound);
     bool exploded = false;
     for (auto& b : lines[9]["objects"])
-        if (b.contains("group")) exploded = b["components"]["explode"] == true && b["components"]["killReason"] == "null";
+        if (b.contains("group"))
+            exploded = b["components"]["RedBarrel"]["explode"] == true && b["components"]["RedBarrel"]["killReason"] == "null";
     EXPECT_TRUE(exploded);
     // The mine is locked: the ad was asked for and paid three uses.
     EXPECT_EQ(lines[10]["adRequested"], true);
