@@ -22,6 +22,7 @@
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/ui/UiTypes.h"
+#include "platform/scene/ProcessState.h"
 #include "platform/scene/Types.h"
 #include "player/FreeCamera.h"
 #include "player/InteractiveWeapon.h"
@@ -29,6 +30,7 @@
 #include "services/AdsManager.h"
 #include "services/AnalyticsManager.h"
 #include "services/CoffeBreakAd.h"
+#include "services/GameSounds.h"
 #include "services/SoundManager.h"
 #include "spawner/BoundsCalculator.h"
 #include "spawner/Freeze.h"
@@ -43,8 +45,10 @@ void RegisterGameTypes() {
     RegisterPhysicsTypes();
     RegisterRenderTypes();
     RegisterAudioTypes();
+    RegisterGameSounds();
     RegisterUiTypes();
     ObjectBuilder::InstallLoadStep();
+    ProcessState::AddReset("spawner.enabled", [] { ObjectSpawner::SpawnerEnabled = true; });
     // Layers the content uses beyond the engine's own.
     LayerMask::SetLayerName(8, "Cover");
     LayerMask::SetLayerName(9, "Player");

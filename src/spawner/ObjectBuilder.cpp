@@ -5,6 +5,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsBody.h"
+#include "platform/scene/ProcessState.h"
 #include "platform/scene/Template.h"
 
 void ObjectBuilder::Equip(SceneObject& root) {
@@ -35,8 +36,6 @@ void ObjectBuilder::Equip(SceneObject& root) {
 }
 
 void ObjectBuilder::InstallLoadStep() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    Template::AddLoadStep([](Template& t) { Equip(t.Root()); });
+    ProcessState::InstallOnce("spawner.objectBuilderLoadStep",
+                              [] { Template::AddLoadStep([](Template& t) { Equip(t.Root()); }); });
 }

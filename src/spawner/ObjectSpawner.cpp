@@ -128,10 +128,10 @@ void ObjectSpawner::UnlockAdObject() {
 }
 
 ObjectData* ObjectSpawner::GetObjectByName(const std::string& name) {
-    // A later list's match replaces an earlier one's; never none.
-    static ObjectData defaults;
-    defaults = ObjectData();
-    ObjectData* found = &defaults;
+    // A later list's match replaces an earlier one's; never none: a miss gets
+    // this spawner's blank entry, fresh for every miss.
+    missingEntry_ = ObjectData();
+    ObjectData* found = &missingEntry_;
     for (auto* list : {&npcObjects, &propsObjects, &syringeObjects, &weaponsObjects})
         for (auto& e : *list)
             if (e && e->Name == name) {

@@ -125,6 +125,8 @@ public:
     void ReportCatalogueProblems() const;
 
 private:
+    // What GetObjectByName answers for a name in no list; lives with the spawner.
+    ObjectData missingEntry_;
     Routine StartUp();
     void ShowCount(const ObjectData& data);
 };

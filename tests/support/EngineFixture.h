@@ -1,6 +1,7 @@
 #pragma once
-// A headless engine over the test assets folder, with the log captured and
-// the preference store closed, shared by the scene tests.
+// A headless engine over the test assets folder, with the log captured,
+// shared by the scene tests. Every test starts from the process state of a
+// fresh run (ResetProcessState).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,6 +10,7 @@
 
 #include "platform/log/Log.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/ProcessState.h"
 
 inline std::string TestAssetsRoot() {
     const char* a = std::getenv("SANDBOX_TEST_ASSETS");
@@ -18,7 +20,7 @@ inline std::string TestAssetsRoot() {
 class EngineFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        Log::ClearHistory();
+        ResetProcessState();
         EngineOptions o;
         o.assetsRoot = TestAssetsRoot();
         engine = std::make_unique<Engine>(o);

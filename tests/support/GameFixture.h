@@ -1,5 +1,6 @@
 #pragma once
-// A headless engine with every game type registered, over the real assets.
+// A headless engine with every game type registered, over the real assets,
+// starting from the process state of a fresh run (ResetProcessState).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include "game/GameTypes.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/ProcessState.h"
 
 inline std::string GameAssetsRoot() {
     const char* s = std::getenv("SANDBOX_SOURCE");
@@ -17,8 +19,8 @@ inline std::string GameAssetsRoot() {
 class GameFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        Log::ClearHistory();
-        RegisterGameTypes();
+        ResetProcessState();
+        RegisterGameTypes();  // after the reset: it names the game's layers
         EngineOptions o;
         o.assetsRoot = GameAssetsRoot();
         engine = std::make_unique<Engine>(o);

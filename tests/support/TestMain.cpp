@@ -6,6 +6,7 @@
 
 #include "platform/log/Check.h"
 #include "platform/log/Log.h"
+#include "platform/scene/ProcessState.h"
 #include "platform/store/Prefs.h"
 
 int main(int argc, char** argv) {
@@ -17,6 +18,12 @@ int main(int argc, char** argv) {
     Check::SetHandler([](const CheckFailure& f) {
         ADD_FAILURE_AT(f.file, f.line) << "engine check failed: " << f.what;
     });
+    // Every test, with a fixture or without, starts from the process state
+    // of a fresh run, whatever the tests before it changed.
+    struct FreshProcess : ::testing::EmptyTestEventListener {
+        void OnTestStart(const ::testing::TestInfo&) override { ResetProcessState(); }
+    };
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshProcess);
     // Whatever a test writes to the data folder (preferences, analytics
     // events, caches) goes to a folder of this run, removed at the end.
     std::string pattern = (std::filesystem::temp_directory_path() / "sandbox-test-data-XXXXXX").string();

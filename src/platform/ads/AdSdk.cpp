@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/log/Log.h"
+#include "platform/scene/ProcessState.h"
 
 namespace ads {
 namespace {
@@ -17,6 +18,8 @@ struct State {
 };
 State& S() {
     static State s;
+    static const bool reset = ProcessState::AddReset("ads.service", [] { Service::ResetForTests(); });
+    (void)reset;
     return s;
 }
 

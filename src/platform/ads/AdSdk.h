@@ -86,6 +86,8 @@ struct Presentation {
 class Service {
 public:
     static Settings& Config();
+    // Settings, the presentation and the counts back to start-up values;
+    // ResetProcessState() calls it (tests call that rather than this).
     static void ResetForTests();
     // Advances loads and the presentation by real seconds.
     static void Advance(float realSeconds);

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/log/Log.h"
+#include "platform/scene/ProcessState.h"
 #include "platform/store/Prefs.h"
 
 namespace analytics {
@@ -29,6 +30,8 @@ struct State {
 };
 State& S() {
     static State s;
+    static const bool reset = ProcessState::AddReset("analytics.events", [] { S().events.clear(); });
+    (void)reset;
     return s;
 }
 }  // namespace

@@ -1,5 +1,7 @@
 #include "LayerMask.h"
 
+#include "platform/scene/ProcessState.h"
+
 namespace {
 std::array<std::string, 32> DefaultNames() {
     std::array<std::string, 32> n;
@@ -13,6 +15,8 @@ std::array<std::string, 32> DefaultNames() {
 }
 std::array<std::string, 32>& Names() {
     static std::array<std::string, 32> names = DefaultNames();
+    static const bool reset = ProcessState::AddReset("layers.names", [] { Names() = DefaultNames(); });
+    (void)reset;
     return names;
 }
 const std::string kEmpty;
@@ -42,5 +46,3 @@ const std::string& LayerMask::LayerToName(int layer) {
 void LayerMask::SetLayerName(int layer, std::string name) {
     if (layer >= 0 && layer < 32) Names()[layer] = std::move(name);
 }
-
-void LayerMask::ResetLayerNames() { Names() = DefaultNames(); }

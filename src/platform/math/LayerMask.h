@@ -30,6 +30,6 @@ struct LayerMask {
     // Name of a layer number, or "" for an unnamed or out-of-range layer.
     static const std::string& LayerToName(int layer);
     // Project-wide layer names; names are set once at start-up from content.
+    // ResetProcessState() puts the built-in names back.
     static void SetLayerName(int layer, std::string name);
-    static void ResetLayerNames();
 };

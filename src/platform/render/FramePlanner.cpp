@@ -20,7 +20,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/scene/SceneObject.h"
 
-ShaderKind ShaderKindOf(const Material* m) { return m ? m->shader.Kind() : ShaderKind::Lit; }
+ShaderKind ShaderKindOf(const Material* m) { return m ? m->Shader().Kind() : ShaderKind::Lit; }
 
 size_t FramePlan::BatchKeyHash::operator()(const BatchKey& k) const {
     return std::hash<const void*>()(k.mesh) ^ (k.state * 31) ^ (static_cast<size_t>(k.shader) << 3) ^ k.shadows;
@@ -208,7 +208,7 @@ void PlanMeshes(const Camera& camera, FramePlan& plan) {
             const Material* m = r->DrawnMaterial(p.slot);
             if (!m) m = first;
             const Material& mat = m ? *m : fallback;
-            ShaderKind kind = mat.shader.Kind();
+            ShaderKind kind = mat.Shader().Kind();
             bool blended = kind == ShaderKind::Additive || kind == ShaderKind::Transparent;
             if (inView) {
                 BatchKey key{static_cast<int>(kind), p.mesh, mat.BatchHash(), false};

@@ -44,6 +44,22 @@ void ShaderName::Set(std::string name) {
     kind_ = known_ ? static_cast<ShaderKind>(it - names.begin()) : ShaderKind::Lit;
 }
 
+bool Material::SetShader(std::string name, std::string* why) {
+    if (!IsKnownShader(name)) {
+        std::string all;
+        for (const auto& n : ShaderNames()) all += (all.empty() ? "" : ", ") + n;
+        std::string text = "unknown shader \"" + name + "\" (one of " + all + ")";
+        if (why) *why = text;
+        else Log::Warning((Id().empty() ? std::string("material") : Id()) + ": " + text + "; it keeps \"" +
+                          shader_.Name() + "\"");
+        return false;
+    }
+    if (shader_.Name() == name) return true;
+    shader_ = std::move(name);
+    ++version_;
+    return true;
+}
+
 bool Material::IsKnownShader(std::string_view name) {
     const auto& n = ShaderNames();
     return std::find(n.begin(), n.end(), name) != n.end();
@@ -105,22 +121,15 @@ Texture* Material::MainTexture() const {
 }
 
 void Material::VisitFields(FieldVisitor& v) {
-    // Through a plain string so the kind is worked out again when loading changes the name.
-    std::string name = shader.Name();
-    v("shader", name);
-    if (name != shader.Name()) shader = std::move(name);
+    // Through the setter, so a loaded or copied name is checked and bumps the version.
+    v.Bound("shader", [this] { return shader_.Name(); },
+            [this](const std::string& s, std::string& why) { return SetShader(s, &why); });
     v("floats", floats_);
     v("colors", colors_);
     v("textures", textures_);
     ++version_;
 }
 
-void Material::OnLoaded() {
-    if (!shader.Known()) {
-        Log::Warning(Id() + ": unknown shader \"" + shader.Name() + "\"; drawing it as \"lit\"");
-        shader = "lit";
-    }
-}
 
 namespace {
 bool IsInstancedProperty(const std::string& n) {
@@ -137,7 +146,7 @@ uint64_t Material::BatchHash() const {
         std::memcpy(&bits, &f, 4);
         mix(bits);
     };
-    mix(std::hash<std::string>()(shader.Name()));
+    mix(std::hash<std::string>()(shader_.Name()));
     for (const auto& f : floats_)
         if (!IsInstancedProperty(f.name)) {
             mix(std::hash<std::string>()(f.name));

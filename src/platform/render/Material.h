@@ -18,8 +18,9 @@
 //        "colors": [{"name": "_BaseColor", "value": [1, 0, 0, 1]}],
 //        "floats": [{"name": "_Dissolve", "value": 0}],
 //        "textures": [{"name": "_BaseMap", "texture": "textures/crate"}]}
-// Error tier: content. An unknown shader logs a warning naming the material
-// and draws as "lit".
+// Error tier: content. An unknown shader is refused by SetShader: loading
+// logs a warning naming the file and JSON path, and the material keeps the
+// shader it had ("lit" for a new one).
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -82,10 +83,14 @@ struct MaterialTexture {
 class Material : public Asset {
 public:
     Material() = default;
-    explicit Material(std::string shaderName) : shader(std::move(shaderName)) {}
+    explicit Material(std::string shaderName) { SetShader(std::move(shaderName)); }
 
-    // The shader by name (see above); its kind is resolved on assignment.
-    ShaderName shader = "lit";
+    // The shader by name (see above); its kind is resolved when it is set.
+    const ShaderName& Shader() const { return shader_; }
+    // Sets the shader and changes Version(). An unknown name is refused:
+    // false, the shader stays, and `why` says so (without `why`, a warning
+    // naming the material is logged). Loading and copying go through here.
+    bool SetShader(std::string name, std::string* why = nullptr);
     static bool IsKnownShader(std::string_view name);
     static const std::vector<std::string>& ShaderNames();
 
@@ -117,9 +122,9 @@ public:
     uint64_t BatchHash() const;
 
     void VisitFields(FieldVisitor& v) override;
-    void OnLoaded() override;
 
 private:
+    ShaderName shader_ = "lit";
     std::vector<MaterialFloat> floats_;
     std::vector<MaterialColor> colors_;
     std::vector<MaterialTexture> textures_;

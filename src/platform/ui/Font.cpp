@@ -7,6 +7,7 @@
 
 #include "platform/log/Log.h"
 #include "platform/render/Overlay2D.h"
+#include "platform/scene/ProcessState.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
@@ -30,6 +31,8 @@ struct FontState {
 };
 FontState& State() {
     static FontState s;
+    static const bool reset = ProcessState::AddReset("ui.fonts", [] { State() = FontState(); });
+    (void)reset;
     return s;
 }
 
@@ -69,8 +72,6 @@ void FontAtlas::SetFontFiles(std::filesystem::path regular, std::filesystem::pat
     State().bold = std::move(bold);
     ClearCache();
 }
-
-void FontAtlas::ResetFontFiles() { SetFontFiles(kRegular, kBold); }
 
 void FontAtlas::ClearCache() {
     State().atlases.clear();

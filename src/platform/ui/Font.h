@@ -31,9 +31,9 @@ public:
     // The atlas for a pixel size (clamped to 4..256), baked on first use and
     // kept for the run.
     static FontAtlas& Get(int pixelSize, bool bold = false);
-    // Font files used from now on (tests point them elsewhere); clears the cache.
+    // Font files used from now on (tests point them elsewhere); clears the
+    // cache. ResetProcessState() goes back to the default files.
     static void SetFontFiles(std::filesystem::path regular, std::filesystem::path bold);
-    static void ResetFontFiles();
     static void ClearCache();
 
     bool IsFallback() const { return fallback_; }

@@ -1,11 +1,14 @@
 #include "Selectable.h"
 
+#include "platform/scene/ProcessState.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/GroupOpacity.h"
 
 namespace {
 Ref<Selectable>& FocusSlot() {
     static Ref<Selectable> focus;
+    static const bool reset = ProcessState::AddReset("ui.focus", [] { FocusSlot().Reset(); });
+    (void)reset;
     return focus;
 }
 }  // namespace

@@ -9,7 +9,6 @@ class Ads : public GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        ads::Service::ResetForTests();
         ads::Service::Config().loadDelay = 0.1f;
         engine->AddModule(std::make_unique<AdsModule>());
         manager = engine->CreateObject("Ads")->AddComponent<AdsManager>();

@@ -110,12 +110,12 @@ TEST_F(Spawner, DissolveRunsFromAboutPointSevenToZeroAndRestoresTheMaterials) {
     spawner->SpawnObject();
     SceneObject* obj = GroupManager::Instance->GetGroup(0)[0].Get();
     auto* r = obj->GetComponentInChildren<MeshRenderer>();
-    ASSERT_EQ(r->SharedMaterial()->shader, "dissolve");
+    ASSERT_EQ(r->SharedMaterial()->Shader(), "dissolve");
     Frames(1);
     float firstValue = r->SharedMaterial()->GetFloat("_Dissolve", -1);
     EXPECT_NEAR(firstValue, 0.68f, 0.03f);
     engine->Advance(0.8f);
-    EXPECT_EQ(r->SharedMaterial()->shader, "lit");
+    EXPECT_EQ(r->SharedMaterial()->Shader(), "lit");
     EXPECT_EQ(r->SharedMaterial()->MainTexture(), engine->Assets().Load<Material>("materials/wood")->MainTexture());
 }
 

@@ -293,7 +293,7 @@ TEST_F(Planning, APlanReusedAcrossSceneAndCameraChangesHoldsNothingStale) {
          }},
         {"a material turned from lit to dissolve",
          [&] {
-             boxes[3]->Material()->shader = "dissolve";
+             boxes[3]->Material()->SetShader("dissolve");
              boxes[3]->Material()->SetFloat("_Dissolve", 0.3f);
              return cam;
          }},

@@ -250,7 +250,7 @@ TEST_F(GlPictures, DirectionalShadowDarkensTheGroundUnderABox) {
     auto at = [&](Vector3 s) { return img.GetPixel(static_cast<int>(s.x), img.Height() - 1 - static_cast<int>(s.y)); };
     EXPECT_LT(at(under).r, at(away).r - 0.3f);
     // A slab that has dissolved away casts nothing either.
-    slab->Material()->shader = "dissolve";
+    slab->Material()->SetShader("dissolve");
     slab->Material()->SetFloat("_Dissolve", 1.0f);
     cam->Render();
     ASSERT_TRUE(target.ReadPixels(img));

@@ -29,7 +29,7 @@ protected:
 TEST_F(MaterialAssets, JsonGivesShaderAndNamedPropertiesWithTextures) {
     auto* m = store.Load<Material>("materials/textured");
     ASSERT_NE(m, nullptr);
-    EXPECT_EQ(m->shader, "dissolve");
+    EXPECT_EQ(m->Shader(), "dissolve");
     EXPECT_TRUE(Near(m->GetColor("_BaseColor"), {1, 0.5f, 0, 1}, 0.01f));
     EXPECT_FLOAT_EQ(m->GetFloat("_Dissolve"), 0.25f);
     Texture* t = m->MainTexture();
@@ -44,8 +44,8 @@ TEST_F(MaterialAssets, JsonGivesShaderAndNamedPropertiesWithTextures) {
 TEST_F(MaterialAssets, UnknownShaderWarnsAndDrawsLit) {
     auto* m = store.Load<Material>("bad/unknown_shader");
     ASSERT_NE(m, nullptr);
-    EXPECT_EQ(m->shader, "lit");
-    EXPECT_TRUE(log.Contains("bad/unknown_shader: unknown shader \"chrome\"", LogLevel::Warning));
+    EXPECT_EQ(m->Shader(), "lit");
+    EXPECT_TRUE(log.Contains("bad/unknown_shader.json: /shader: unknown shader \"chrome\"", LogLevel::Warning));
 }
 
 TEST_F(MaterialAssets, MissingOrBrokenTexturesFailWithTheirNames) {
@@ -131,7 +131,7 @@ TEST_F(MaterialSlots, SetMaterialsTakesCopiesAndSetSharedMaterialsDoesNot) {
     EXPECT_NE(own[0], own[1]);
     own[0]->SetFloat("_Dissolve", 0.7f);
     EXPECT_FALSE(dissolve->HasFloat("_Dissolve"));
-    EXPECT_EQ(own[0]->shader, "dissolve");
+    EXPECT_EQ(own[0]->Shader(), "dissolve");
     r->SetSharedMaterials({lit});
     EXPECT_EQ(r->MaterialCount(), 1);
     EXPECT_EQ(r->SharedMaterial(), lit);

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "UiFixture.h"
+#include "platform/scene/ProcessState.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/GroupOpacity.h"
 #include "platform/ui/Gui.h"
@@ -211,7 +212,7 @@ TEST_F(UiTest, AMissingFontFileFallsBackToTheBuiltInFontWithAWarning) {
     for (auto& l : log.Lines())
         if (l.text.find("/nonexistent/Font.ttf") != std::string::npos) ++warnings;
     EXPECT_EQ(warnings, 1) << "said once";
-    FontAtlas::ResetFontFiles();
+    ResetProcessState();  // the default font files again
     EXPECT_FALSE(FontAtlas::Get(14).IsFallback());
 }
 
