@@ -23,7 +23,6 @@
 #include "platform/render/RenderTypes.h"
 #include "platform/ui/UiTypes.h"
 #include "platform/scene/ProcessState.h"
-#include "platform/scene/ProcessState.h"
 #include "platform/scene/Types.h"
 #include "player/FreeCamera.h"
 #include "player/InteractiveWeapon.h"
@@ -49,7 +48,6 @@ void RegisterGameTypes() {
     RegisterGameSounds();
     RegisterUiTypes();
     ObjectBuilder::InstallLoadStep();
-    ProcessState::AddReset("spawner.enabled", [] { ObjectSpawner::SpawnerEnabled = true; });
     ProcessState::AddReset("spawner.enabled", [] { ObjectSpawner::SpawnerEnabled = true; });
     // Layers the content uses beyond the engine's own.
     LayerMask::SetLayerName(8, "Cover");
