@@ -68,6 +68,22 @@ public:
     static bool CheckSphere(Vector3 center, float radius, LayerMask mask = LayerMask::DefaultQuery(),
                             QueryTriggers triggers = QueryTriggers::Ignore);
 
+    // Placing a hierarchy (a template copy just made) where it would stand
+    // inside static scenery: the move that takes every solid collider under
+    // `root` out of the static colliders it overlaps, found from penetration
+    // depths a contact at a time (a few rounds at most); a way out that ends
+    // lower than it started would sink the copy, so then it goes straight up
+    // out of what it overlaps, or not at all. True with `offset`
+    // set (zero when it stands clear already, or without a physics world);
+    // false when no move of at most `maxPush` metres clears it. Triggers,
+    // the hierarchy's own colliders, concave meshes under `root` and layer
+    // pairs that do not collide are left out.
+    static bool PlacementPushOut(SceneObject& root, Vector3& offset, float maxPush = kMaxPlacementPush);
+    // Moves `root` by its push-out and returns true; false, with `root`
+    // left where it is, when it cannot be cleared (callers then drop it).
+    static bool PushOutOfScenery(SceneObject& root, float maxPush = kMaxPlacementPush);
+    static constexpr float kMaxPlacementPush = 3.0f;
+
     // The layer collision matrix: colliders on layers a and b pass through
     // each other while ignored. Layers outside 0..31 are refused with a warning.
     static void IgnoreLayerCollision(int a, int b, bool ignore = true);

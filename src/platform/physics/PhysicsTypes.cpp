@@ -6,6 +6,7 @@
 #include "platform/physics/HingeJoint.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicsBody.h"
+#include "platform/physics/PhysicsSettings.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/scene/Types.h"
 
@@ -17,4 +18,5 @@ void RegisterPhysicsTypes() {
     Types::RegisterComponent<MeshCollider>("MeshCollider");
     Types::RegisterComponent<HingeJoint>("HingeJoint");
     Types::RegisterComponent<ConeTwistJoint>("ConeTwistJoint");
+    Types::RegisterComponent<PhysicsSettings>("PhysicsSettings");
 }

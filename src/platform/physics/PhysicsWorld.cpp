@@ -2,8 +2,11 @@
 
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 
+#include <cmath>
+
 #include "WorldImpl.h"
 #include "platform/log/Log.h"
+#include "platform/physics/PhysicsSettings.h"
 #include "platform/scene/Engine.h"
 
 namespace {
@@ -230,6 +233,10 @@ void WorldImpl::Adopt() {
         if (auto* col = dynamic_cast<Collider*>(c)) Add(*col);
         else if (auto* b = dynamic_cast<PhysicsBody*>(c)) Add(*b);
         else if (auto* j = dynamic_cast<Joint*>(c)) Add(*j);
+        else if (auto* ps = dynamic_cast<PhysicsSettings*>(c)) {
+            killHeight = ps->KillHeight();
+            killSource = ps;
+        }
     }
 }
 
@@ -268,6 +275,23 @@ void PhysicsWorld::SetGravity(Vector3 g) {
             b->rb->setGravity(ToBt(g));
             b->rb->activate(true);
         }
+}
+
+float PhysicsWorld::KillHeight() const { return impl_->killHeight; }
+
+void PhysicsWorld::SetKillHeight(float y, const void* source) {
+    if (std::isnan(y)) {
+        Log::Warning("Refused a kill height that is not a number");
+        return;
+    }
+    impl_->killHeight = y;
+    impl_->killSource = source;
+}
+
+void PhysicsWorld::ClearKillHeight(const void* source) {
+    if (source && source != impl_->killSource) return;  // someone else's setting rules now
+    impl_->killHeight = -Mathf::Infinity;
+    impl_->killSource = nullptr;
 }
 
 void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {

@@ -34,6 +34,13 @@ public:
 
     Vector3 Gravity() const;
     void SetGravity(Vector3 g);
+    // Below this world y a dynamic body is lost: its root object is
+    // destroyed (see PhysicsSettings, which sets it from a scene). Minus
+    // infinity, the default, removes nothing. `source` is who set it; only
+    // that source clears it again.
+    float KillHeight() const;
+    void SetKillHeight(float y, const void* source = nullptr);
+    void ClearKillHeight(const void* source = nullptr);
     void IgnoreLayerCollision(int a, int b, bool ignore);
     bool GetIgnoreLayerCollision(int a, int b) const;
 

@@ -89,6 +89,7 @@ struct PhysicsBodyState {
     Vector3 lastPos;       // pose last written to / read from the transform
     Quaternion lastRot;
     Vector3 preStepVelocity;
+    bool lost = false;  // fell below the kill height; its root is being destroyed
     int depth = 0;  // ancestors of the body's object, so parents are posed before children
 };
 
@@ -136,8 +137,13 @@ struct WorldImpl : public btOverlapFilterCallback {
     std::vector<PhysicsBodyState*> rebuilds;
     bool filterDirty = false;
     bool adopted = false;
-    uint32_t ignoreMatrix[32] = {};  // bit b of row a: layers a and b do not collide
+    uint32_t ignoreMatrix[32] = {};
+    float killHeight = -Mathf::Infinity;
+    const void* killSource = nullptr;
+    // Removes the roots of bodies that fell below the kill height.
+    void RemoveLost(std::vector<PhysicsBodyState*>& lost);  // bit b of row a: layers a and b do not collide
     std::map<std::pair<int, int>, ContactPair> pairs;
+    std::vector<PhysicsBodyState*> lostScratch;
     std::vector<PhysicsBodyState*> poseOrder;  // bodies by depth, rebuilt with the structure
     bool poseOrderDirty = true;
 

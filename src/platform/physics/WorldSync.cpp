@@ -216,19 +216,18 @@ void WorldImpl::ApplyBodySettings(PhysicsBodyState& bs) {
         rb.setFriction(m.dynamicFriction);
         rb.setRestitution(m.bounciness);
     }
-    // Swept collision for thin bodies (darts, sticks) once they move more than
-    // half their thickness in a step, so they cannot pass through walls; bulky
-    // props do without the cost.
+    // Swept collision once a body moves more than half its thickness in a
+    // step, so it cannot pass through a wall or the ground between two steps:
+    // an explosion throws a light prop at 100 m/s, two metres a step. It
+    // costs nothing while the body moves slower than that.
     rb.setCcdMotionThreshold(0);
     if (!kinematic && !bs.parts.empty()) {
         btVector3 mn, mx;
         rb.getCollisionShape()->getAabb(btTransform::getIdentity(), mn, mx);
         btVector3 half = (mx - mn) * 0.5f;
         float thin = std::max(0.01f, std::min({half.x(), half.y(), half.z()}));
-        if (thin < 0.25f) {
-            rb.setCcdMotionThreshold(thin);
-            rb.setCcdSweptSphereRadius(thin * 0.8f);
-        }
+        rb.setCcdMotionThreshold(thin);
+        rb.setCcdSweptSphereRadius(thin * 0.8f);
     }
     bs.actor.dynamic = !kinematic;
     bs.actor.layer = b.Owner().Layer();
@@ -597,5 +596,24 @@ void WorldImpl::AfterStep() {
         t.SetPositionAndRotation(FromBt(w.getOrigin()), FromBt(w.getRotation()));
         bs.lastPos = t.Position();
         bs.lastRot = t.Rotation();
+        if (bs.lastPos.y < killHeight && !bs.lost) {
+            bs.lost = true;
+            lostScratch.push_back(&bs);
+        }
     }
+    if (!lostScratch.empty()) RemoveLost(lostScratch);
+}
+
+void WorldImpl::RemoveLost(std::vector<PhysicsBodyState*>& lost) {
+    Engine* e = Engine::TryGet();
+    for (PhysicsBodyState* bs : lost) {
+        SceneObject* root = &bs->body->Owner();
+        while (root->Parent()) root = root->Parent();
+        std::string who = "\"" + root->name + "\"";
+        if (root != &bs->body->Owner()) who += " (its part \"" + bs->body->Owner().name + "\")";
+        Log::Info("Removed " + who + ": it fell below the kill height, y = " + std::to_string(killHeight));
+        // At the end of the frame, like any destroy; until then it keeps falling.
+        if (e) e->Destroy(root);
+    }
+    lost.clear();
 }
