@@ -350,6 +350,12 @@ void ObjectSpawner::SpawnObject() {
     Vector3 at = preview->GetTransform().Position();
     SceneObject* obj = Instantiate(selectedObject->Prefab.Get(), at, preview->GetTransform().Rotation());
     if (!obj) return;
+    // A copy that would stand inside static scenery is pushed clear of it;
+    // one that cannot be cleared is not placed at all (and costs nothing).
+    if (!Physics::PushOutOfScenery(*obj)) {
+        Engine::Get().DestroyNow(obj);
+        return;
+    }
     StartRoutine(DissolveSpawnAnim(Ref<SceneObject>(obj)));
     if (!lightingBoltCoroutine) lightingBoltCoroutine = StartRoutine(LightingBoltAnim(at + Vector3{0, 25, 0}, at));
     int group = groupSelector ? groupSelector->Value() : 0;
