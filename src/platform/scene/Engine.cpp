@@ -462,7 +462,7 @@ const std::vector<std::string>& Engine::BuildList() {
         if (!assets_->ReadJson("scenes/build", j, error)) {
             Log::Error(error);
         } else if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
-            Log::Error("assets/scenes/build.json: expected an object with a \"scenes\" array of scene ids");
+            Log::Error(assets_->Shown("scenes/build.json") + ": expected an object with a \"scenes\" array of scene ids");
         } else {
             for (auto& s : j["scenes"])
                 if (s.is_string()) buildList_.push_back(s.get<std::string>());
@@ -474,7 +474,7 @@ const std::vector<std::string>& Engine::BuildList() {
 void Engine::LoadScene(int buildIndex) {
     auto& list = BuildList();
     if (buildIndex < 0 || buildIndex >= static_cast<int>(list.size())) {
-        Log::Error("No scene with build index " + std::to_string(buildIndex) + " in assets/scenes/build.json");
+        Log::Error("No scene with build index " + std::to_string(buildIndex) + " in " + assets_->Shown("scenes/build.json"));
         return;
     }
     pendingScene_ = list[buildIndex];
@@ -499,7 +499,7 @@ void Engine::ReloadScene() {
 bool Engine::LoadSceneNow(int buildIndex) {
     auto& list = BuildList();
     if (buildIndex < 0 || buildIndex >= static_cast<int>(list.size())) {
-        Log::Error("No scene with build index " + std::to_string(buildIndex) + " in assets/scenes/build.json");
+        Log::Error("No scene with build index " + std::to_string(buildIndex) + " in " + assets_->Shown("scenes/build.json"));
         return false;
     }
     return LoadSceneNow(list[buildIndex], buildIndex);

@@ -138,6 +138,12 @@ TEST_F(ContentLimits, MessagesNameTheFolderTheStoreReads) {
     error = LoadError("../outside");
     EXPECT_NE(error.find("would leave " + root.generic_string() + "/"), std::string::npos) << error;
     EXPECT_EQ(engine->Assets().Shown("x/y.json"), root.generic_string() + "/x/y.json");
+    Write("scenes/build", R"({"scenes": ["scenes/one"]})");
+    EXPECT_FALSE(engine->LoadSceneNow(3));
+    EXPECT_TRUE(log.Contains("No scene with build index 3 in " + root.generic_string() + "/scenes/build.json",
+                             LogLevel::Error));
+    EXPECT_FALSE(engine->LoadSceneNow("scenes/absent"));
+    EXPECT_TRUE(log.Contains(root.generic_string() + "/scenes/absent.json: file not found", LogLevel::Error));
 }
 
 TEST_F(ContentLimits, NumbersBeyondDoubleRangeAreRefusedWhereTheyStand) {
