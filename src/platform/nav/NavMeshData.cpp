@@ -234,7 +234,7 @@ bool NavMeshData::Bake(const std::vector<Vector3>& vertices, const std::vector<i
 
 bool NavMeshData::Load(const unsigned char* blob, size_t size, const NavBuildSettings& s, std::string& error) {
     if (!blob || size < sizeof(dtMeshHeader) || size > static_cast<size_t>(std::numeric_limits<int>::max())) {
-        error = "the mesh data is too short";
+        error = "the mesh data is shorter than a tile header, or too large";
         return false;
     }
     // Detour lays the tile's arrays out behind the header without checking
@@ -246,7 +246,10 @@ bool NavMeshData::Load(const unsigned char* blob, size_t size, const NavBuildSet
         error = "the mesh data is of another format";
         return false;
     }
-    auto part = [](long long count, size_t elem) { return count < 0 ? -1LL : (count * static_cast<long long>(elem) + 3) & ~3LL; };
+    // Each array is padded to four bytes; a negative count marks the blob bad.
+    auto part = [](long long count, size_t elem) {
+        return count < 0 ? -1LL : (count * static_cast<long long>(elem) + 3) & ~3LL;
+    };
     long long parts[] = {part(1, sizeof(dtMeshHeader)),
                          part(h.vertCount, sizeof(float) * 3),
                          part(h.polyCount, sizeof(dtPoly)),

@@ -10,10 +10,13 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/ProcessState.h"
 
 namespace {
 std::filesystem::path& DefaultFolder() {
     static std::filesystem::path folder;
+    static const bool reset = ProcessState::AddReset("nav.cacheFolder", [] { DefaultFolder().clear(); });
+    (void)reset;
     return folder;
 }
 }  // namespace

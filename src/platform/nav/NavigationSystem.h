@@ -63,7 +63,7 @@ public:
 
     // Where baked meshes are kept between runs; empty keeps none. A module
     // starts with the process-wide default, which the application sets from
-    // its data folder before the engine is built.
+    // its data folder before the engine is built (ResetProcessState() empties it).
     void SetCacheFolder(std::filesystem::path folder) { cacheFolder_ = std::move(folder); }
     const std::filesystem::path& CacheFolder() const { return cacheFolder_; }
     static void SetDefaultCacheFolder(std::filesystem::path folder);

@@ -12,6 +12,7 @@
 #include "platform/nav/NavMeshData.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsTypes.h"
+#include "platform/scene/ProcessState.h"
 
 namespace fs = std::filesystem;
 
@@ -221,6 +222,15 @@ TEST_F(NavCacheTest, WithoutAFolderNothingIsKept) {
     EXPECT_EQ(nav->LastMeshSource(), Source::Baked);
     EXPECT_TRUE(Files().empty());
     EXPECT_TRUE(NavigationSystem::DefaultCacheFolder().empty()) << "tests must not write into a real data folder";
+}
+
+TEST_F(NavCacheTest, TheDefaultFolderReachesNewModulesUntilAProcessReset) {
+    NavigationSystem::SetDefaultCacheFolder(folder);
+    NavigationSystem fresh;
+    EXPECT_EQ(fresh.CacheFolder(), folder);
+    ResetProcessState();
+    EXPECT_TRUE(NavigationSystem::DefaultCacheFolder().empty());
+    EXPECT_TRUE(NavigationSystem().CacheFolder().empty());
 }
 
 // The scene bake keys on the colliders' world triangles: moving one misses.
