@@ -5,6 +5,10 @@
 #include "platform/analytics/AnalyticsSdk.h"
 #include "platform/scene/Component.h"
 
+// The newest manager whose start hook ran is the instance. When the instance
+// is destroyed, the manager it replaced becomes the instance again if it
+// still lives (else there is none): a duplicate that is removed right after
+// it started never leaves the game without a manager.
 class AnalyticsManager : public Component {
 public:
     static AnalyticsManager* Instance() { return instance_; }
@@ -19,4 +23,5 @@ public:
 
 private:
     static AnalyticsManager* instance_;
+    Ref<AnalyticsManager> previous_;  // the instance this one replaced
 };

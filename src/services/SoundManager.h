@@ -20,9 +20,18 @@ public:
     // A type without a clip plays nothing.
     void PlaySound(int type);
 
-    void OnCreate() override { Instance = this; }
+    // The newest manager is the instance; when it goes, the one it replaced
+    // (if it still lives) is the instance again.
+    void OnCreate() override {
+        if (Owner().IsDestroying()) return;
+        if (Instance != this) previous_ = Instance;
+        Instance = this;
+    }
     void OnDestroy() override {
-        if (Instance == this) Instance = nullptr;
+        if (Instance == this) Instance = previous_.Get();
     }
     void VisitFields(FieldVisitor& v) override;
+
+private:
+    Ref<SoundManager> previous_;
 };

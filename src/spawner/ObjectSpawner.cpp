@@ -177,6 +177,9 @@ bool ObjectSpawner::ReceiveMessage(std::string_view name, const MessageArg& arg)
 // ---- life --------------------------------------------------------------------------
 
 void ObjectSpawner::OnCreate() {
+    // A copy already being removed never takes over from the live one.
+    if (Owner().IsDestroying()) return;
+    if (Instance != this) previous_ = Instance;
     Instance = this;
     ReportCatalogueProblems();
     StartRoutine(StartUp());
@@ -198,7 +201,8 @@ void ObjectSpawner::ReportCatalogueProblems() const {
 }
 
 void ObjectSpawner::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    // The spawner this one replaced, if it still lives, is the instance again.
+    if (Instance == this) Instance = previous_.Get();
 }
 
 Routine ObjectSpawner::StartUp() {

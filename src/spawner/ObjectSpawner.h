@@ -125,6 +125,7 @@ public:
     void ReportCatalogueProblems() const;
 
 private:
+    Ref<ObjectSpawner> previous_;  // the instance this one replaced
     // What GetObjectByName answers for a name in no list; lives with the spawner.
     ObjectData missingEntry_;
     Routine StartUp();

@@ -1,4 +1,9 @@
+#include <nlohmann/json.hpp>
+
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Collider.h"
+#include "platform/scene/SceneLoader.h"
+#include "platform/scene/Template.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/render/MeshRenderer.h"
 #include "spawner/BoundsCalculator.h"
@@ -41,5 +46,52 @@ TEST_F(Builder, BoundsWithoutRenderersWarnAndChangeNothing) {
     EXPECT_EQ(b->boundsSize, Vector3::one());
     o->GetTransform().SetPosition({1, 2, 3});
     EXPECT_EQ(b->GetBounds().center, Vector3(1, 2, 3));
+}
+}  // namespace
+
+namespace {
+class BuilderColliders : public SpawnerRig {};
+
+// Builds a template from JSON text, as the asset loader would, and equips it.
+std::unique_ptr<Template> Equipped(Engine& engine, const std::string& json) {
+    auto t = std::make_unique<Template>();
+    SceneLoader::BuildTemplate(*t, nlohmann::json::parse(json), "templates/test", engine.Assets());
+    ObjectBuilder::Equip(t->Root());
+    return t;
+}
+
+TEST_F(BuilderColliders, TheFittedBoxIsAddedOnlyWhenTheTemplateHasNoColliderAtAll) {
+    const std::string model = R"({"name":"Model","components":[{"type":"MeshRenderer","mesh":"builtin/mesh/box"}]})";
+    struct Case {
+        const char* name;
+        std::string json;
+        size_t colliders;  // after equipping, anywhere in the hierarchy
+        bool boxOnRoot;
+    };
+    const Case cases[] = {
+        {"none", R"({"name":"P","components":[{"type":"ObjectBuilder","BuildObjectItem":true}],"children":[)" + model + "]}", 1, true},
+        {"a sphere on the root",
+         R"({"name":"P","components":[{"type":"ObjectBuilder","BuildObjectItem":true},{"type":"SphereCollider"}],"children":[)" +
+             model + "]}",
+         1, false},
+        {"a box on a child",
+         R"({"name":"P","components":[{"type":"ObjectBuilder","BuildObjectItem":true}],"children":[{"name":"Hit","components":[{"type":"BoxCollider"}]},)" +
+             model + "]}",
+         1, false},
+        {"a box on the root",
+         R"({"name":"P","components":[{"type":"ObjectBuilder","BuildObjectItem":true},{"type":"BoxCollider"}],"children":[)" +
+             model + "]}",
+         1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto t = Equipped(*engine, c.json);
+        SceneObject& root = t->Root();
+        EXPECT_EQ(root.GetComponentsInChildren<Collider>(true).size(), c.colliders);
+        EXPECT_EQ(root.GetComponent<BoxCollider>() != nullptr, c.boxOnRoot);
+        ASSERT_NE(root.GetComponent<ObjectForSpawn>(), nullptr);
+        EXPECT_EQ(root.GetComponent<ObjectForSpawn>()->collider.size(), c.colliders);
+        EXPECT_NE(root.GetComponent<PhysicsBody>(), nullptr);
+    }
 }
 }  // namespace
