@@ -60,7 +60,7 @@ TEST(HeadlessGame, WritesOnlyIntoItsDataFolder) {
     fs::path home = FreshFolder("headless-home"), data = FreshFolder("headless-data");
     fs::path scenario = data.parent_path() / ("headless-scenario-" + std::to_string(::getpid()) + ".json");
     {
-        // A place and a spawn write preferences; the analytics manager logs events.
+        // A selection logs an analytics event; the level bakes its navigation mesh.
         std::ofstream(scenario) << R"([{"cmd":"advance","seconds":0.5},{"cmd":"select","name":"Wooden Crate"},
             {"cmd":"spawn"},{"cmd":"advance","seconds":0.2}])";
     }
@@ -82,7 +82,7 @@ TEST(HeadlessGame, WritesOnlyIntoItsDataFolder) {
     ASSERT_TRUE(WIFEXITED(status)) << "the game did not exit normally";
     EXPECT_LE(WEXITSTATUS(status), 1) << "the game could not run the scenario";
     EXPECT_TRUE(FilesUnder(home).empty()) << "written under HOME: " << testing::PrintToString(FilesUnder(home));
-    EXPECT_TRUE(fs::exists(data / "prefs.json"));
+    EXPECT_TRUE(fs::exists(data / "analytics-events.jsonl"));  // the selection was logged there
     fs::remove_all(home);
     fs::remove_all(data);
     fs::remove(scenario);
