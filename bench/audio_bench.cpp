@@ -6,8 +6,12 @@
 
 #include "platform/audio/Mixer.h"
 #include "platform/audio/SoundBank.h"
+#include "services/GameSounds.h"
 
 namespace {
+// The game's sounds are what the benchmarks mix and synthesise.
+const bool kGameSounds = (RegisterGameSounds(), true);
+
 // One 512-frame block (about 10.7 ms of sound at 48 kHz) with N looping
 // voices at the clips' own rate (the usual case), or each at its own pitch
 // (resampled), or all being re-aimed every block (gains gliding).

@@ -1,4 +1,4 @@
-// Writes the built-in sounds as WAV files and prints how each measures up:
+// Writes the game's sounds as WAV files and prints how each measures up:
 //   sound_dump OUT_DIR [name ...]
 // With no names, every sound of the bank. Beside each WAV it writes a PNG
 // picture: the waveform on top, a spectrogram below (time to the right,
@@ -14,6 +14,7 @@
 #include "platform/audio/SoundAnalysis.h"
 #include "platform/audio/SoundBank.h"
 #include "platform/audio/WavFile.h"
+#include "services/GameSounds.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
     }
     std::filesystem::path dir = argv[1];
     std::filesystem::create_directories(dir);
+    RegisterGameSounds();
     std::vector<std::string> names(argv + 2, argv + argc);
     if (names.empty()) names = SoundBank::Names();
     std::printf("%-14s %6s %6s %6s %7s %7s %7s | %5s %5s %5s %5s | %7s\n", "sound", "sec", "peak", "rms", "attack",

@@ -1,17 +1,10 @@
 #pragma once
-// The game's sounds, all synthesised in code from fixed seeds (the same
-// samples every run). Each is reachable as an asset "builtin/sound/<name>"
-// through the asset store, once the bank is registered with it, or through
-// Get(name):
-//
-//   weapons   pistol, rifle, shotgun, rocket_launch, reload, empty_click,
-//             pickup, drop
-//   impacts   explosion, impact, punch, hit_1..hit_3, blood_splat
-//   bodies    footstep_1..footstep_4, death
-//   effects   spawn (whoosh and thunder), syringe, freeze, unfreeze
-//   interface button, select_weapon, ui_blip, ui_confirm, ui_cancel
-//
-// All clips are mono 48 kHz with peaks below full scale.
+// A bank of named sounds synthesised in code. The game adds its recipes at
+// start-up (the platform knows no sound by name); each is then reachable as
+// an asset "builtin/sound/<name>" through the asset store, once the bank is
+// registered with it, or through Get(name). A recipe makes mono samples at
+// the mixer's rate; the bank fades the ends and normalises the peak.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,9 +16,13 @@ class AssetStore;
 
 namespace SoundBank {
 inline constexpr std::string_view kPrefix = "builtin/sound/";
+using Recipe = std::function<std::vector<float>()>;
 
-// Every name the bank knows, in a fixed order.
-const std::vector<std::string>& Names();
+// Adds (or replaces) the recipe for `name`; its clip is normalised to `peak`
+// (0 to 1). A recipe must give the same samples every time (fixed seeds).
+void Add(std::string name, Recipe make, float peak);
+// Every name the bank knows, in name order.
+std::vector<std::string> Names();
 bool Has(std::string_view name);
 // A fresh clip for `name` (its id is "builtin/sound/<name>"), or null for
 // an unknown name. Pure: needs no engine.

@@ -14,6 +14,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/AudioTypes.h"
+#include "platform/audio/SoundBank.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Types.h"
@@ -31,6 +32,19 @@ inline AudioClip Tone(float freq, float seconds, float level = 0.5f) {
     for (size_t i = 0; i < s.size(); ++i)
         s[i] = level * std::sin(2.0f * 3.14159265f * freq * static_cast<float>(i) / AudioClip::kSampleRate);
     return AudioClip(std::move(s), 1);
+}
+
+// The bank sounds the audio tests' content and tests name, as plain tones
+// (the game's own recipes live on the game side).
+inline void AddTestSounds() {
+    struct Named {
+        const char* name;
+        float freq, seconds, peak;
+    };
+    for (const Named& n : {Named{"syringe", 520, 1.0f, 0.6f}, Named{"button", 1200, 0.1f, 0.5f},
+                           Named{"explosion", 90, 1.5f, 0.95f}, Named{"rifle", 700, 0.5f, 0.95f},
+                           Named{"pistol", 900, 0.3f, 0.9f}})
+        SoundBank::Add(n.name, [n] { return Tone(n.freq, n.seconds, 1.0f).Samples(); }, n.peak);
 }
 
 // One channel (0 left, 1 right) of interleaved stereo.
@@ -68,6 +82,7 @@ class AudioFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         Audio::SetMasterVolume(1.0f);  // one value per process: reset between tests
+        AddTestSounds();
         RegisterSceneTypes();
         RegisterAudioTypes();
         EngineOptions o;

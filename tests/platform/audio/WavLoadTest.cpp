@@ -78,8 +78,9 @@ TEST_F(WavLoading, FilesAtOtherRatesKeepTheirPitchAndLength) {
             // The tone is where it was written, at its level, and not where
             // playing the samples unconverted would put it.
             EXPECT_NEAR(ToneAmplitude(mono, f), 0.5f, 0.02f) << "channel " << ch;
-            if (c.rate != AudioClip::kSampleRate)
+            if (c.rate != AudioClip::kSampleRate) {
                 EXPECT_LT(ToneAmplitude(mono, f * AudioClip::kSampleRate / c.rate), 0.02f) << "channel " << ch;
+            }
             EXPECT_NEAR(AnalyseSound(mono).centroidHz, f, f * 0.03f) << "channel " << ch;
             EXPECT_NEAR(AnalyseSound(mono).peak, 0.5f, 0.02f) << "no ringing past the original level";
         }
