@@ -10,6 +10,7 @@
 #include "platform/input/InputModule.h"
 #include "platform/log/Log.h"
 #include "platform/math/Quaternion.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderModule.h"
 #include "platform/render/Texture.h"
@@ -246,8 +247,16 @@ void Ads(const Args& a, Reply& reply) {
 }
 }  // namespace
 
-SceneObject* PlaceTemplateCopy(Engine&, Template& t, Vector3 at, Quaternion rotation) {
-    return Instantiate(&t, at, rotation);
+SceneObject* PlaceTemplateCopy(Engine& e, Template& t, Vector3 at, Quaternion rotation) {
+    SceneObject* o = Instantiate(&t, at, rotation);
+    if (!o) throw ScenarioError{"\"" + t.Id() + "\" could not be copied"};
+    // A copy standing inside static scenery is pushed clear of it, as the
+    // spawner does; one that cannot be cleared is not placed.
+    if (!Physics::PushOutOfScenery(*o)) {
+        e.DestroyNow(o);
+        throw ScenarioError{"\"" + t.Id() + "\" stands inside the scenery there and cannot be pushed clear"};
+    }
+    return o;
 }
 
 void RegisterScenarioCommands(ScenarioRunner& runner) {

@@ -15,6 +15,7 @@ struct Quaternion;
 void RegisterScenarioCommands(ScenarioRunner& runner);
 
 // Puts a copy of a template into the active scene at a point; the one place
-// where the `place` command creates objects, so whatever settles a fresh copy
-// (pushing it out of static geometry) belongs here. Never null.
+// where the `place` command creates objects and settles them: a copy that
+// stands inside static scenery is pushed clear of it. Throws ScenarioError
+// (with nothing left behind) when it cannot be cleared; never returns null.
 SceneObject* PlaceTemplateCopy(Engine& engine, Template& t, Vector3 at, Quaternion rotation);

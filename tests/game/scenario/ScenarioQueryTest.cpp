@@ -179,4 +179,24 @@ TEST_F(ScenarioQuery, AChosenSceneIsKept) {
     EXPECT_EQ(engine->ActiveScene().Name(), name);
     EXPECT_NEAR(lines[0]["t"].get<double>(), 0.0, 1e-9);
 }
+
+TEST_F(ScenarioQuery, PlacedCopiesAreClearOfTheScenery) {
+    Build();  // the ground's top is at y = 0
+    SceneObject* block = engine->CreateObject("Block");
+    block->GetTransform().SetPosition({40, 10, 40});
+    block->GetTransform().SetLocalScale({20, 20, 20});
+    block->AddComponent<BoxCollider>();
+    Frames(1);
+    auto lines = Run(R"([
+        {"cmd":"place","template":"templates/props/wooden_crate","at":[0,0,0]},
+        {"cmd":"place","template":"templates/props/wooden_crate","at":[40,10,40]}
+    ])", 1);
+    ASSERT_EQ(lines.size(), 2u);
+    // Half in the ground: lifted out of it, not left to be thrown up by contacts.
+    ASSERT_TRUE(lines[0].contains("object")) << lines[0];
+    EXPECT_GT(lines[0]["object"]["position"][1].get<float>(), 0.1f) << lines[0];
+    // Deep inside the block: refused, and nothing stays behind.
+    EXPECT_TRUE(lines[1].contains("error")) << lines[1];
+    EXPECT_EQ(CountNamed(lines[0]["object"]["name"]), 1);  // the spawner's preview is on another layer
+}
 }  // namespace
