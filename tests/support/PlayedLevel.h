@@ -7,6 +7,9 @@
 
 #include "platform/ads/AdSdk.h"
 #include "platform/ads/AdsModule.h"
+#include "platform/anim/AnimTypes.h"
+#include "platform/anim/AnimationSystem.h"
+#include "platform/nav/NavTypes.h"
 #include "platform/input/InputModule.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiSystem.h"
@@ -17,6 +20,9 @@ class PlayedLevel : public SpawnerRig {
 protected:
     void SetUp() override {
         SpawnerRig::SetUp();
+        // The level's characters need the rig and navigation types, as the game registers them.
+        RegisterAnimTypes();
+        RegisterNavTypes();
         ads::Service::ResetForTests();
         ads::Service::Config().loadDelay = 0.1f;
         auto in = std::make_unique<InputModule>();
