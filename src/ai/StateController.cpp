@@ -12,6 +12,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/ProcessState.h"
 
 namespace EnemyAI {
 
@@ -20,6 +21,8 @@ namespace {
 // controller adds its entry at creation and removes it when destroyed.
 std::map<int, Vector3>& Registry() {
     static std::map<int, Vector3> spots;
+    static const bool reset = ProcessState::AddReset("ai.coverSpots", [] { spots.clear(); });
+    (void)reset;
     return spots;
 }
 

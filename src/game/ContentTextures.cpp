@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/render/Texture.h"
+#include "platform/render/TextureMaker.h"
 #include "platform/scene/Assets.h"
 
 namespace {
@@ -167,6 +168,7 @@ void RegisterContentTextures(AssetStore& store) {
         else if (name == "barrel") t = Barrel();
         else if (name == "mine") t = Mine();
         else if (name == "glass") t = Glass();
+        else if (name == "health_bar") t = TextureMaker::Solid(4, 4, Color(0.85f, 0.1f, 0.08f, 1));
         else {
             error = std::string(id) + ": no such game texture";
             return nullptr;
