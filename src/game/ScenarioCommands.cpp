@@ -1,5 +1,6 @@
 #include "ScenarioCommands.h"
 
+#include <cmath>
 #include <set>
 
 #include "ScenarioRunner.h"
@@ -222,7 +223,7 @@ void Events(Reply& reply) {
         item["name"] = ReplyText(ev.name);
         Reply params = Reply::object();
         for (auto& p : ev.parameters) {
-            if (p.isNumber) params[ReplyText(p.name)] = ReplyNumber(static_cast<float>(p.numberValue));
+            if (p.isNumber) params[ReplyText(p.name)] = std::isfinite(p.numberValue) ? Reply(p.numberValue) : Reply(nullptr);
             else params[ReplyText(p.name)] = ReplyText(p.stringValue);
         }
         item["parameters"] = params;
