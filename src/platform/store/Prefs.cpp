@@ -33,14 +33,15 @@ struct Store {
     bool lastWriteOk = true;
     unsigned long writes = 0;  // numbers this process's temporary files
 };
+// Never destroyed: objects destroyed at exit may still read or write preferences.
 Store& S() {
-    static Store s;
-    return s;
+    static Store* s = new Store;
+    return *s;
 }
 
 fs::path& DataFolderOverride() {
-    static fs::path folder;
-    return folder;
+    static fs::path* folder = new fs::path;
+    return *folder;
 }
 
 std::string Dumped(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }

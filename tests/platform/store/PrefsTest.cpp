@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -313,6 +314,37 @@ TEST_F(PrefsStore, ALinkToARegularFileIsFollowed) {
     EXPECT_TRUE(fs::is_symlink(link));
     Prefs::Open(real);
     EXPECT_EQ(Prefs::GetInt("k"), 2);
+}
+
+// A static object destroyed at exit may still write a preference, even one
+// made before the store was first used. The test runs itself again in a
+// fresh process, where nothing has touched the store yet.
+TEST(PrefsAtExit, AWriteFromAStaticDestructorStillWorks) {
+    if (const char* childFile = std::getenv("SANDBOX_PREFS_AT_EXIT")) {
+        struct SavesAtExit {
+            ~SavesAtExit() { Prefs::SetInt("savedAtExit", 1); }
+        };
+        static SavesAtExit saver;
+        Prefs::Open(childFile);
+        Prefs::SetInt("before", 1);
+        return;
+    }
+    fs::path file = fs::temp_directory_path() / ("prefs-at-exit-" + std::to_string(::getpid()) + ".json");
+    fs::remove(file);
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::setenv("SANDBOX_PREFS_AT_EXIT", file.c_str(), 1);
+        ::execl("/proc/self/exe", "prefs-at-exit", "--gtest_filter=PrefsAtExit.*", static_cast<char*>(nullptr));
+        ::_exit(121);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    std::ifstream in(file);
+    auto j = nlohmann::json::parse(in, nullptr, false);
+    EXPECT_EQ(j.value("savedAtExit", 0), 1) << j.dump();
+    fs::remove(file);
 }
 
 TEST(DataFolder, HoldsTheDefaultPreferenceFileAndTheAnalyticsLogUntilReset) {
