@@ -8,7 +8,9 @@ class SceneObject;
 
 class ObjectCloner {
 public:
-    // A detached copy: not in any scene, no hooks run yet.
+    // A detached copy: not in any scene, no hooks run yet. The copy recurses
+    // once per level; loaded content is at most kMaxObjectDepth deep
+    // (SceneLoader.h), so only hierarchies that code builds can go deeper.
     std::unique_ptr<SceneObject> Clone(const SceneObject& original);
 
 private:
