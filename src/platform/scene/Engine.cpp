@@ -292,9 +292,13 @@ void Engine::Activate(SceneObject& obj, bool active) {
                     startQueue_.emplace_back(c);
                 }
             }
-        } else if (c->enableCalled_) {
-            c->enableCalled_ = false;
-            c->OnDisable();
+        } else {
+            if (c->enableCalled_) {
+                c->enableCalled_ = false;
+                c->OnDisable();
+            }
+            // Routines end with their object's activity, also those of a
+            // component that was only disabled (it kept them until now).
             StopRoutinesOf(*c);
         }
     }

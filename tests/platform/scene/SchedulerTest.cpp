@@ -136,6 +136,26 @@ TEST_F(Scheduler, WaitingForARoutineEndsWhenItsOwnerStopsIt) {
     EXPECT_EQ(Trace(), (std::vector<std::string>{"b saw it end"}));
 }
 
+TEST_F(Scheduler, DeactivationEndsTheRoutinesOfADisabledComponentToo) {
+    Looper* a = Make("a");
+    SceneObject* child = engine->CreateObject("child", &a->Owner());
+    auto* b = child->AddComponent<Looper>();
+    b->tag = "b";
+    RoutineHandle ha = a->StartRoutine(a->Loop());
+    RoutineHandle hb = b->StartRoutine(b->Loop());
+    a->SetEnabled(false);
+    b->SetEnabled(false);
+    Frame();
+    EXPECT_EQ(Trace(), (std::vector<std::string>{"a", "b"})) << "disabling alone keeps them";
+    a->Owner().SetActive(false);
+    EXPECT_FALSE(engine->IsRoutineRunning(ha));
+    EXPECT_FALSE(engine->IsRoutineRunning(hb)) << "a child made inactive with its parent";
+    a->Owner().SetActive(true);
+    Trace().clear();
+    Frame();
+    EXPECT_TRUE(Trace().empty());
+}
+
 TEST_F(Scheduler, DelayedCallsRunInTheOrderTheyWereMade) {
     Looper* a = Make("a");
     Looper* b = Make("b");
