@@ -1,11 +1,15 @@
 #include "GetPrefabSprite.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/RenderTarget.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
 #include "platform/scene/Engine.h"
+#include "platform/ui/Gui.h"
 
 void GetPrefabSprite::VisitFields(FieldVisitor& v) {
     v("layerMask", layerMask);
@@ -26,7 +30,6 @@ Sprite* GetPrefabSprite::GetSpriteFromPrefab(const Template* prefab) {
     if (!prefab) return nullptr;
     Engine& engine = Engine::Get();
     if (!directionalLight) directionalLight = engine.FindObjectOfType<Light>();
-    if (Light* l = directionalLight.Get()) l->Owner().SetActive(false);
 
     RenderTarget target(kIconSize, kIconSize, true);
     SceneObject* copy = Instantiate(prefab);
@@ -45,6 +48,8 @@ Sprite* GetPrefabSprite::GetSpriteFromPrefab(const Template* prefab) {
         auto* light = camObj->AddComponent<Light>();
         light->type = LightType::Directional;
         light->intensity = 1;
+        // Lights only the icons: on just while the icon camera draws.
+        light->SetEnabled(false);
         cam->cullingMask = layerMask;
         cam->useOcclusionCulling = false;
         renderCamera = cam;
@@ -62,7 +67,17 @@ Sprite* GetPrefabSprite::GetSpriteFromPrefab(const Template* prefab) {
     cam->orthographic = true;
     cam->orthographicSize = std::max(b.extents.x, b.extents.y) * (static_cast<float>(kIconSize) / kIconSize);
     cam->targetTexture = &target;
+    // The icon is lit by the camera's own light alone; the scene's directional
+    // lights step aside for this one draw and come straight back, in their order.
+    Light* iconLight = cam->GetComponent<Light>();
+    std::vector<Light*> dimmed;
+    for (Light* l : engine.FindObjectsOfType<Light>())
+        if (l != iconLight && l->type == LightType::Directional && l->IsActiveAndEnabled()) dimmed.push_back(l);
+    for (Light* l : dimmed) l->SetEnabled(false);
+    if (iconLight) iconLight->SetEnabled(true);
     cam->Render();
+    if (iconLight) iconLight->SetEnabled(false);
+    for (Light* l : dimmed) l->SetEnabled(true);
     copy->SetActive(false);
     DestroyNow(copy);
 
@@ -81,5 +96,36 @@ void GetPrefabSprite::DestroyCamera() {
         Destroy(&cam->Owner());
         renderCamera = nullptr;
     }
-    if (Light* l = directionalLight.Get()) l->Owner().SetActive(true);
+}
+
+void GetPrefabSprite::BeginLoading(int icons) {
+    loading_ = true;
+    loadingTotal_ = std::max(0, icons);
+    loadingDone_ = 0;
+}
+
+void GetPrefabSprite::IconDone() { loadingDone_ = std::min(loadingDone_ + 1, loadingTotal_); }
+
+void GetPrefabSprite::EndLoading() {
+    loading_ = false;
+    loadingDone_ = loadingTotal_;
+}
+
+float GetPrefabSprite::Progress() const {
+    return loadingTotal_ > 0 ? static_cast<float>(loadingDone_) / static_cast<float>(loadingTotal_) : 1.0f;
+}
+
+void GetPrefabSprite::OnGui(Gui& gui) {
+    if (!loading_) return;
+    float w = gui.ScreenWidth(), h = gui.ScreenHeight();
+    gui.DrawTexture(Rect(0, 0, w, h), nullptr, Color(0.09f, 0.1f, 0.12f, 1));
+    float barW = std::max(40.0f, w * 0.4f), barH = std::max(6.0f, h * 0.025f);
+    Rect bar((w - barW) * 0.5f, h * 0.55f, barW, barH);
+    GuiStyle title;
+    title.fontSize = std::max(12, static_cast<int>(h * 0.04f));
+    title.alignment = TextAnchor::MiddleCenter;
+    title.bold = true;
+    gui.Label(Rect(0, bar.y - barH - title.fontSize * 2.0f, w, title.fontSize * 1.6f), "Loading", title);
+    gui.DrawTexture(bar, nullptr, Color(0.25f, 0.27f, 0.3f, 1));
+    gui.DrawTexture(Rect(bar.x, bar.y, bar.width * Progress(), bar.height), nullptr, Color(0.3f, 0.75f, 0.35f, 1));
 }

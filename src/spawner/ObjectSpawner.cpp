@@ -1,6 +1,7 @@
 #include "ObjectSpawner.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "BoundsCalculator.h"
 #include "Freeze.h"
@@ -206,21 +207,38 @@ void ObjectSpawner::OnDestroy() {
 }
 
 Routine ObjectSpawner::StartUp() {
-    // Icons for entries without one, one entry per frame.
+    // Icons for entries without one are made before the level is shown,
+    // behind the icon maker's loading screen: as many per frame as fit in
+    // about ten milliseconds (at least one), so the bar keeps moving.
     if (spriteRenderer) {
+        std::vector<ObjectData*> missing;  // data assets: they live for the run
         for (auto* list : {&npcObjects, &propsObjects, &weaponsObjects, &syringeObjects})
-            for (size_t i = 0; i < list->size(); ++i) {
-                ObjectData* e = (*list)[i].Get();
-                if (e && !e->Sprite && spriteRenderer) e->Sprite = spriteRenderer->GetSpriteFromPrefab(e->Prefab.Get());
+            for (auto& e : *list)
+                if (e && !e->Sprite) missing.push_back(e.Get());
+        spriteRenderer->BeginLoading(static_cast<int>(missing.size()));
+        auto sliceStart = std::chrono::steady_clock::now();
+        bool waited = false;
+        for (ObjectData* e : missing) {
+            if (!spriteRenderer) break;
+            if (!e->Sprite) e->Sprite = spriteRenderer->GetSpriteFromPrefab(e->Prefab.Get());
+            spriteRenderer->IconDone();
+            if (std::chrono::steady_clock::now() - sliceStart > std::chrono::milliseconds(10)) {
                 co_await EndOfFrame();
+                waited = true;
+                sliceStart = std::chrono::steady_clock::now();
             }
+        }
         if (GetPrefabSprite* icons = spriteRenderer.Get()) icons->DestroyCamera();
+        // The selection below needs the rest of the scene created: never before the first frame's end.
+        if (!waited) co_await EndOfFrame();
     } else {
         co_await NextFrame();
     }
     if (!propsObjects.empty() && propsObjects[0]) SelectItemToSpawn(propsObjects[0].Get(), false);
     SelectToolType(static_cast<int>(toolType::objectSpawner));
     LoadData();
+    // Everything the first frame of the level shows is in place.
+    if (GetPrefabSprite* icons = spriteRenderer.Get()) icons->EndLoading();
 }
 
 void ObjectSpawner::Tick() {
