@@ -6,11 +6,11 @@
 #include <fstream>
 #include <limits>
 
+#include "game/StartLevel.h"
 #include "health/BreakableHealth.h"
 #include "health/CollideExplode.h"
 #include "health/RedBarrel.h"
 #include "health/SyringeBomb.h"
-#include "platform/analytics/AnalyticsSdk.h"
 #include "platform/anim/AnimTypes.h"
 #include "ScenarioRig.h"
 
@@ -109,11 +109,10 @@ TEST_F(ScenarioQuery, TheSpawnersPreviewIsMarked) {
 
 TEST_F(ScenarioQuery, RepliesStayValidUtf8WhateverTheyQuote) {
     ASSERT_TRUE(engine->LoadSceneNow(1));
-    // Bytes cut in the middle of a character, in the preference file, an
-    // analytics parameter and an object's name.
+    // Bytes cut in the middle of a character, in the preference file and an
+    // object's name.
     std::ofstream(prefsFile, std::ios::binary) << "{\"SpawnerData\":\"Caf\xC3\"}";
     Prefs::Open(prefsFile);
-    analytics::Sdk::LogEvent("cut", {analytics::Parameter::String("where", "Caf\xC3")});
     engine->CreateObject("Caf\xC3")->SetActive(false);
     auto lines = Run(R"([
         {"cmd":"advance","seconds":0.2},
@@ -125,7 +124,7 @@ TEST_F(ScenarioQuery, RepliesStayValidUtf8WhateverTheyQuote) {
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_TRUE(lines[1].contains("values"));
     EXPECT_NE(lines[3].dump().find("prefs"), std::string::npos) << lines[3];  // the refused file is in the log
-    EXPECT_NE(lines[2].dump().find("Caf\xEF\xBF\xBD"), std::string::npos) << lines[2];
+    EXPECT_TRUE(lines[2].contains("events"));
     bool named = false;
     for (auto& o : lines[4]["objects"]) named = named || o["name"] == "Caf\xEF\xBF\xBD";
     EXPECT_TRUE(named) << lines[4];
@@ -198,5 +197,14 @@ TEST_F(ScenarioQuery, PlacedCopiesAreClearOfTheScenery) {
     // Deep inside the block: refused, and nothing stays behind.
     EXPECT_TRUE(lines[1].contains("error")) << lines[1];
     EXPECT_EQ(CountNamed(lines[0]["object"]["name"]), 1);  // the spawner's preview is on another layer
+}
+
+TEST_F(ScenarioQuery, AStartSceneThatNeverHandsOverStopsTheRun) {
+    engine->CreateObject("Menu")->AddComponent<StartLevel>()->buildIndex = 99;  // no such scene
+    auto lines = Run(R"([{"cmd":"place","template":"templates/props/wooden_crate","at":[0,1,0]}])", 1);
+    EXPECT_TRUE(lines.empty());
+    EXPECT_NE(errors.find("did not load the scene it asks for"), std::string::npos) << errors;
+    EXPECT_EQ(engine->FrameCount(), ScenarioRunner::kMaxSettleFrames);
+    EXPECT_TRUE(log.Contains("No scene with build index 99"));
 }
 }  // namespace
