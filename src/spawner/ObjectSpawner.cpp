@@ -8,6 +8,7 @@
 #include "GetPrefabSprite.h"
 #include "ObjectForSpawn.h"
 #include "ai/GroupManager.h"
+#include "ai/StateController.h"
 #include "platform/log/Log.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
@@ -408,8 +409,7 @@ Routine ObjectSpawner::DissolveSpawnAnim(Ref<SceneObject> obj) {
     SceneObject* o = obj.Get();
     if (!o) co_return;
     // NPCs (objects with a brain) get no dissolve.
-    for (int i = 0; i < o->ComponentCount(); ++i)
-        if (Types::NameOf(*o->ComponentAt(i)) == "StateController") co_return;
+    if (o->GetComponent<EnemyAI::StateController>()) co_return;
     Ref<MeshRenderer> renderer(o->GetComponentInChildren<MeshRenderer>());
     if (!renderer) co_return;
     float timer = 0.3f, time = 1.0f;
