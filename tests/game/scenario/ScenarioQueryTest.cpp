@@ -134,6 +134,10 @@ TEST_F(ScenarioQuery, AnErrorQuotingACutCharacterIsValidUtf8) {
     std::filesystem::path root = std::filesystem::temp_directory_path() /
                                  ("scenario-utf8-" + std::to_string(::getpid()));
     std::filesystem::create_directories(root / "templates");
+    struct Cleanup {
+        std::filesystem::path dir;
+        ~Cleanup() { std::filesystem::remove_all(dir); }
+    } cleanup{root};
     std::ofstream(root / "templates" / "cut.json", std::ios::binary) << "{\"name\":\"Caf\xC3\xA9";
     std::ofstream(root / "templates" / "half.json", std::ios::binary) << "{\"name\":\"Caf\xC3\"}";
     runner.reset();
@@ -150,7 +154,6 @@ TEST_F(ScenarioQuery, AnErrorQuotingACutCharacterIsValidUtf8) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_TRUE(lines[0].contains("error"));
     EXPECT_TRUE(lines[1].contains("error"));
-    std::filesystem::remove_all(root);
 }
 
 TEST_F(ScenarioQuery, TheFirstCommandRunsInTheSceneTheStartSceneLoads) {
