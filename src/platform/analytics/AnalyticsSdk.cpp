@@ -99,7 +99,8 @@ void Sdk::LogEvent(const std::string& name, const std::vector<Parameter>& parame
         Log::WarningOnce("analytics-file", "Could not write analytics events to " + file.string());
         return;
     }
-    out << line.dump() << '\n';
+    // Names and values may hold bytes cut mid-character; the file gets U+FFFD for them.
+    out << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
 }
 
 const std::vector<LoggedEvent>& Sdk::Events() { return S().events; }

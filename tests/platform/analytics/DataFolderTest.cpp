@@ -7,6 +7,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/analytics/AnalyticsSdk.h"
 #include "platform/store/Prefs.h"
 
@@ -49,6 +51,23 @@ TEST(AnalyticsEvents, GoToTheDataFolderInForceWhenTheyAreLogged) {
     analytics::Sdk::ClearEvents();
     fs::remove_all(a);
     fs::remove_all(b);
+}
+
+TEST(AnalyticsEvents, BytesCutMidCharacterAreWrittenAsReplacementCharacters) {
+    fs::path folder = FreshFolder("events-utf8");
+    analytics::Sdk::SetEventsFile(folder / "events.jsonl");
+    analytics::Sdk::LogEvent("cut\xC3", {analytics::Parameter::String("name\xC3", "Caf\xC3"),
+                                         analytics::Parameter::String("ok", "caf\xC3\xA9")});
+    std::ifstream in(folder / "events.jsonl");
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line));
+    auto j = nlohmann::json::parse(line);
+    EXPECT_EQ(j["event"], "cut\xEF\xBF\xBD");
+    EXPECT_EQ(j["parameters"]["name\xEF\xBF\xBD"], "Caf\xEF\xBF\xBD");
+    EXPECT_EQ(j["parameters"]["ok"], "caf\xC3\xA9");
+    analytics::Sdk::SetEventsFile({});
+    analytics::Sdk::ClearEvents();
+    fs::remove_all(folder);
 }
 
 // Runs the game with HOME and XDG_DATA_HOME pointing at an empty folder and
