@@ -119,6 +119,7 @@ TEST(FirstFrames, TheFirstLevelFrameIsLitAndShowsItsIcons) {
     RegisterGameTypes();
     auto dir = std::filesystem::path(::testing::TempDir()) / ("sandbox-first-frames-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
+    const std::filesystem::path dataBefore = Prefs::DataFolder();
     Prefs::SetDataFolder(dir);
     Prefs::Open(dir / "prefs.json");
     NavigationSystem::SetDefaultCacheFolder(dir / "navmesh");
@@ -183,6 +184,8 @@ TEST(FirstFrames, TheFirstLevelFrameIsLitAndShowsItsIcons) {
         ASSERT_EQ(app.Run(), 0) << "needs a display (run under xvfb-run) and OpenGL 3.3";
     }
     Prefs::Close();
+    Prefs::SetDataFolder(dataBefore);
+    NavigationSystem::SetDefaultCacheFolder({});
     std::filesystem::remove_all(dir);
 
     ASSERT_EQ(frames.size(), 45u);
