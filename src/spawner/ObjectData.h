@@ -15,7 +15,8 @@ public:
     bool lockedByAd = false;
     // What the ad grants: a saved record of countToBuy uses, or one selection.
     bool savePurchase = false;
-    // Uses granted per ad; above 0 the entry is count-limited.
+    // Uses granted per ad; above 0 the entry is count-limited. -1 (the
+    // default, as written back) and 0 mean no count; below that is refused.
     int countToBuy = -1;
 
     void VisitFields(FieldVisitor& v) override {
@@ -24,6 +25,6 @@ public:
         v("Sprite", Sprite);
         v("lockedByAd", lockedByAd);
         v("savePurchase", savePurchase);
-        v("countToBuy", countToBuy, AtLeast(0));
+        v("countToBuy", countToBuy, AtLeast(-1));
     }
 };
