@@ -51,7 +51,7 @@ void BM_OpenFileOfKeys(benchmark::State& state) {
     }
     Prefs::Close();
 }
-BENCHMARK(BM_OpenFileOfKeys)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenFileOfKeys)->Arg(5000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 void BM_WriteOneChangeWithKeys(benchmark::State& state) {
     fs::path file = FileOfKeys(static_cast<int>(state.range(0)));
