@@ -361,9 +361,12 @@ void Engine::DestroyImmediately(SceneObject& obj) {
     std::vector<SceneObject*> objects;
     obj.ForEachInHierarchy([&](SceneObject& o) { objects.push_back(&o); });
     for (SceneObject* o : objects) o->destroying_ = true;
+    // A component already being destroyed on its own (its hook destroyed the
+    // object) finishes on that path; its hooks must not run twice.
     std::vector<Component*> comps;
     for (SceneObject* o : objects)
-        for (auto& c : o->components_) comps.push_back(c.get());
+        for (auto& c : o->components_)
+            if (!c->destroying_) comps.push_back(c.get());
     for (Component* c : comps) c->destroying_ = true;
     for (Component* c : comps)
         if (c->enableCalled_) {

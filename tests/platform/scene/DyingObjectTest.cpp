@@ -195,6 +195,49 @@ TEST_P(DyingObject, HookOperationIsRefusedOrHarmless) {
 
 INSTANTIATE_TEST_SUITE_P(EveryHookAndOperation, DyingObject, ::testing::ValuesIn(AllCases()), CaseName);
 
+// A component destroyed on its own whose hook then destroys its object:
+// every hook runs once, the component's own included.
+class Counted : public Component {
+public:
+    int* disables = nullptr;
+    int* destroys = nullptr;
+    bool destroyObjectOnDisable = false, destroyObjectOnDestroy = false;
+
+protected:
+    void OnDisable() override {
+        ++*disables;
+        if (destroyObjectOnDisable) DestroyNow(&Owner());
+    }
+    void OnDestroy() override {
+        ++*destroys;
+        if (destroyObjectOnDestroy) DestroyNow(&Owner());
+    }
+};
+
+TEST_F(DyingObject, AComponentsHookThatDestroysItsObjectRunsEveryHookOnce) {
+    for (Hook hook : {Hook::Disable, Hook::Destroy}) {
+        SCOPED_TRACE(hook == Hook::Disable ? "from OnDisable" : "from OnDestroy");
+        int disables[2] = {0, 0}, destroys[2] = {0, 0};
+        SceneObject* obj = engine->CreateObject("a");
+        Counted* parts[2];
+        for (int i = 0; i < 2; ++i) {
+            parts[i] = obj->AddComponent<Counted>();
+            parts[i]->disables = &disables[i];
+            parts[i]->destroys = &destroys[i];
+        }
+        (hook == Hook::Disable ? parts[0]->destroyObjectOnDisable : parts[0]->destroyObjectOnDestroy) = true;
+        Ref<SceneObject> ref(obj);
+        DestroyNow(parts[0]);
+        Frame();
+        EXPECT_FALSE(ref);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(disables[i], 1) << i;
+            EXPECT_EQ(destroys[i], 1) << i;
+        }
+        ExpectNoStrayComponents();
+    }
+}
+
 // The engine's own shutdown destroys everything too; hooks that add to their
 // object then must not leave anything behind for the next engine.
 TEST(DyingObjectAtShutdown, AddingFromTheDestroyHookIsRefused) {
