@@ -33,7 +33,36 @@ uint8_t HookBit(bool trigger, int phase) {
 
 }  // namespace
 
+uint8_t WorldImpl::ListenMask(Collider& c) {
+    ColliderState* cs = c.WorldState();
+    if (cs && cs->listenStep == eventStep) return cs->listenMask;
+    uint8_t mask = 0;
+    SceneObject* objs[2] = {&c.Owner(), nullptr};
+    if (PhysicsBody* b = c.AttachedBody(); b && &b->Owner() != &c.Owner()) objs[1] = &b->Owner();
+    for (SceneObject* o : objs) {
+        if (!o || !o->ActiveInHierarchy()) continue;
+        for (int i = 0, n = o->ComponentCount(); i < n; ++i)
+            if (Component* comp = o->ComponentAt(i)) mask |= comp->ContactHooks();
+    }
+    if (cs) {
+        cs->listenStep = eventStep;
+        cs->listenMask = mask;
+    }
+    return mask;
+}
+
+bool WorldImpl::Listened(ContactPair& p) {
+    Collider* a = p.a.Get();
+    Collider* b = p.b.Get();
+    uint8_t kind = p.trigger ? (Component::kTriggerBeginHook | Component::kTriggerStayHook | Component::kTriggerEndHook)
+                             : (Component::kCollisionBeginHook | Component::kCollisionStayHook |
+                                Component::kCollisionEndHook);
+    return ((a ? ListenMask(*a) : 0) | (b ? ListenMask(*b) : 0)) & kind;
+}
+
 void WorldImpl::CollectAndDeliver() {
+    // Which components listen is worked out once per collider and step.
+    ++eventStep;
     for (auto& [key, p] : pairs) {
         p.seen = false;
         p.awake = false;
@@ -66,7 +95,7 @@ void WorldImpl::CollectAndDeliver() {
                 lastSwap = c1->InstanceId() < c0->InstanceId();
                 Collider* a = lastSwap ? c1 : c0;
                 Collider* b = lastSwap ? c0 : c1;
-                std::pair<int, int> key(a->InstanceId(), b->InstanceId());
+                uint64_t key = PairKey(a->InstanceId(), b->InstanceId());
                 auto [it, inserted] = pairs.try_emplace(key);
                 last = &it->second;
                 if (inserted) {
@@ -77,12 +106,18 @@ void WorldImpl::CollectAndDeliver() {
                     begun.push_back(key);
                 }
                 if (!last->seen) {
-                    last->velA = VelocityOf(*a);
-                    last->velB = VelocityOf(*b);
+                    last->seen = true;
+                    // A pair nobody listens to keeps its begin and end
+                    // bookkeeping but skips its points and velocities.
+                    last->listened = Listened(*last);
+                    if (last->listened) {
+                        last->velA = VelocityOf(*a);
+                        last->velB = VelocityOf(*b);
+                    }
                 }
-                last->seen = true;
                 last->awake = last->awake || awake;
             }
+            if (!last->listened) continue;
             // Bullet's normal points from body 1 to body 0; seen from `a` it
             // must point from b to a.
             Vector3 normal = FromBt(cp.m_normalWorldOnB);
@@ -95,20 +130,26 @@ void WorldImpl::CollectAndDeliver() {
     }
     // Order of delivery: begins, stays, ends; each list is fixed before any
     // handler runs, so handlers may destroy, switch off or query freely.
+    // Components that start listening during delivery hear from the next
+    // step on.
     stays.clear();
     ends.clear();
     for (auto& [key, p] : pairs) {
-        if (!p.seen) ends.push_back(key);
-        else if (!p.fresh && p.awake) stays.push_back(key);
+        if (!p.seen) {
+            ends.push_back(key);
+            p.listened = Listened(p);
+        } else if (!p.fresh && p.awake) {
+            if (p.listened) stays.push_back(key);
+        }
         p.fresh = false;
     }
-    for (auto& k : begun)
-        if (auto it = pairs.find(k); it != pairs.end()) Deliver(it->second, kBegin);
-    for (auto& k : stays)
+    for (uint64_t k : begun)
+        if (auto it = pairs.find(k); it != pairs.end() && it->second.listened) Deliver(it->second, kBegin);
+    for (uint64_t k : stays)
         if (auto it = pairs.find(k); it != pairs.end()) Deliver(it->second, kStay);
-    for (auto& k : ends)
-        if (auto it = pairs.find(k); it != pairs.end()) Deliver(it->second, kEnd);
-    for (auto& k : ends) pairs.erase(k);
+    for (uint64_t k : ends)
+        if (auto it = pairs.find(k); it != pairs.end() && it->second.listened) Deliver(it->second, kEnd);
+    for (uint64_t k : ends) pairs.erase(k);
 }
 
 bool WorldImpl::GatherListeners(Collider& self, uint8_t hook) {

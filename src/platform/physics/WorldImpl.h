@@ -6,6 +6,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,6 +65,8 @@ struct ColliderState {
     bool dirty = false;       // due for reassignment (see WorldImpl::dirty)
     size_t dirtyIndex = 0;
     uintptr_t ancestry = 0;   // AncestryKey of its object when last assigned
+    uint64_t listenStep = 0;  // WorldImpl::ListenMask, cached for one step
+    uint8_t listenMask = 0;
     Vector3 cachedPos;
     Quaternion cachedRot;
     btTransform childLocal;  // pose in the body's frame, when part of a body
@@ -110,6 +113,7 @@ struct ContactPair {
     bool seen = false;
     bool fresh = false;  // first seen this step
     bool awake = false;  // a body of the pair is awake this step
+    bool listened = false;  // some component on either side hears this kind of pair
     Vector3 velA, velB;
     std::vector<ContactPoint> points;  // seen from a: normals point from b to a
 };
@@ -142,7 +146,11 @@ struct WorldImpl : public btOverlapFilterCallback {
     const void* killSource = nullptr;
     // Removes the roots of bodies that fell below the kill height.
     void RemoveLost(std::vector<PhysicsBodyState*>& lost);  // bit b of row a: layers a and b do not collide
-    std::map<std::pair<int, int>, ContactPair> pairs;
+    // Touching pairs by PairKey of their colliders' instance ids.
+    std::unordered_map<uint64_t, ContactPair> pairs;
+    static uint64_t PairKey(int a, int b) {
+        return (static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b);
+    }
     std::vector<PhysicsBodyState*> lostScratch;
     std::vector<PhysicsBodyState*> poseOrder;  // bodies by depth, rebuilt with the structure
     bool poseOrderDirty = true;
@@ -196,7 +204,13 @@ struct WorldImpl : public btOverlapFilterCallback {
     // `listeners`; false when there are none.
     bool GatherListeners(Collider& self, uint8_t hook);
     // Kept between steps so delivery reuses their storage.
-    std::vector<std::pair<int, int>> begun, stays, ends;
+    std::vector<uint64_t> begun, stays, ends;
+    // The contact hooks of the components that hear about `c` (see
+    // GatherListeners), worked out once per step.
+    uint8_t ListenMask(Collider& c);
+    // Whether any component on either side hears this kind of pair.
+    bool Listened(ContactPair& p);
+    uint64_t eventStep = 0;
     std::vector<Ref<Component>> listeners;
     std::vector<ContactPoint> contactScratch;
 
