@@ -111,6 +111,29 @@ void BM_PrepareBusyFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PrepareBusyFrame)->Unit(benchmark::kMicrosecond);
 
+// The busy level in the middle of an explosion chain: 20 effects of 450 live
+// particles each (9,000 billboards) on top of the props and characters.
+void BM_PrepareFrameWith9000Particles(benchmark::State& state) {
+    Level level = BuildLevel();
+    for (int i = 0; i < 20; ++i) {
+        SceneObject* o = level.engine->CreateObject("Blast");
+        o->GetTransform().SetPosition({static_cast<float>(i % 5) * 6 - 12, 1, static_cast<float>(i / 5) * 6});
+        auto* fx = o->AddComponent<ParticleEffect>();
+        fx->playOnAwake = false;
+        fx->maxParticles = 450;
+        fx->burst = 450;
+        fx->startLifetime = 1000;
+        fx->Play();
+    }
+    level.engine->Frame(1.0f / 60.0f);
+    for (auto _ : state) {
+        level.renderer->Render();
+        benchmark::DoNotOptimize(level.renderer->Stats().particles);
+    }
+    state.counters["particles"] = level.renderer->Stats().particles;
+}
+BENCHMARK(BM_PrepareFrameWith9000Particles)->Unit(benchmark::kMicrosecond);
+
 // The whole engine frame headless (simulation of particles included), for scale.
 void BM_HeadlessFrameWithRenderer(benchmark::State& state) {
     Level level = BuildLevel();
