@@ -12,7 +12,7 @@ void ClassStats::VisitFields(FieldVisitor& v) {
     v("leftArmGuard", leftArmGuard);
     v("changeCoverChance", changeCoverChance, FieldRange{0, 100});
     v("weaponType", weaponType, std::span<const EnumName<WeaponType>>(kWeaponTypes));
-    v("bulletDamage", bulletDamage);
+    v("bulletDamage", bulletDamage, AtLeast(0));
     v("shotSound", shotSound);
     v("reloadSound", reloadSound);
     v("shotRateFactor", shotRateFactor);

@@ -28,15 +28,15 @@ public:
     LayerMask targetMask;
 
     void VisitFields(FieldVisitor& v) override {
-        v("patrolSpeed", patrolSpeed);
-        v("chaseSpeed", chaseSpeed);
-        v("evadeSpeed", evadeSpeed);
-        v("patrolWaitTime", patrolWaitTime);
+        v("patrolSpeed", patrolSpeed, AtLeast(0));
+        v("chaseSpeed", chaseSpeed, AtLeast(0));
+        v("evadeSpeed", evadeSpeed, AtLeast(0));
+        v("patrolWaitTime", patrolWaitTime, AtLeast(0));
         v("obstacleMask", obstacleMask);
         v("angleDeadzone", angleDeadzone);
-        v("speedDampTime", speedDampTime);
-        v("angularSpeedDampTime", angularSpeedDampTime);
-        v("angleResponseTime", angleResponseTime);
+        v("speedDampTime", speedDampTime, AtLeast(0));
+        v("angularSpeedDampTime", angularSpeedDampTime, AtLeast(0));
+        v("angleResponseTime", angleResponseTime, AtLeast(0));
         v("aboveCoverHeight", aboveCoverHeight);
         v("coverMask", coverMask);
         v("shotMask", shotMask);

@@ -6,9 +6,9 @@
 #include "spawner/ObjectSpawner.h"
 
 void FreeCamera::VisitFields(FieldVisitor& v) {
-    v("moveSpeed", moveSpeed);
+    v("moveSpeed", moveSpeed, AtLeast(0));
     v("sprintMultiplier", sprintMultiplier);
-    v("lookSpeed", lookSpeed);
+    v("lookSpeed", lookSpeed, AtLeast(0));
     v("lookAlways", lookAlways);
     v("drivesSpawner", drivesSpawner);
     v("radius", radius, AtLeast(0.01f));

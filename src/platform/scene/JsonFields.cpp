@@ -71,11 +71,12 @@ bool ParseJsonText(std::string_view text, json& out, std::string& error) {
         } else if (c == '-' || (c >= '0' && c <= '9')) {
             size_t end = i;
             while (end < text.size() && IsNumberChar(text[end])) ++end;
-            std::string token(text.substr(i, end - i));
-            double d = std::strtod(token.c_str(), nullptr);
-            if (std::isinf(d)) {
+            std::string_view token = text.substr(i, end - i);
+            // Only an exponent or more than 308 digits can reach past a double.
+            bool mayOverflow = token.size() > 308 || token.find_first_of("eE") != std::string_view::npos;
+            if (mayOverflow && std::isinf(std::strtod(std::string(token).c_str(), nullptr))) {
                 patched.append(text.substr(copied, i - copied));
-                patched += "\"\\u0001number:" + token + "\"";
+                patched += "\"\\u0001number:" + std::string(token) + "\"";
                 copied = end;
             }
             i = end - 1;
