@@ -243,3 +243,28 @@ TEST_F(EventTest, HiddenAndInheritedOverridesHearTheirHooks) {
     EXPECT_EQ(hidden->triggers, 1);
     EXPECT_EQ(named->triggers, 1);
 }
+
+TEST_F(EventTest, AListenerAddedMidContactHearsItsStaysAndEnd) {
+    // Nobody listens while the crate lands; then a listener arrives on each side.
+    PhysicsBody* box = DynamicBox("Crate", {0, 0.5f, 0});
+    box->SetVelocity({0.5f, 0, 0});  // sliding, so it stays awake
+    Step(5);
+    auto* boxLog = box->Owner().AddComponent<EventLog>();
+    auto* groundLog = ground->AddComponent<EventLog>();
+    Step(3);
+    EXPECT_EQ(boxLog->Count("CollisionBegin"), 0) << "the contact began before it listened";
+    EXPECT_GE(boxLog->Count("CollisionStay"), 2);
+    EXPECT_EQ(groundLog->Count("CollisionStay"), boxLog->Count("CollisionStay"));
+    ASSERT_FALSE(boxLog->entries.empty());
+    EXPECT_GE(boxLog->entries.back().contacts, 1) << "stays carry their contact points";
+    // Lifted away: both hear the end.
+    box->GetTransform().SetPosition({0, 5, 0});
+    box->SetVelocity({});
+    Step(2);
+    EXPECT_EQ(boxLog->Count("CollisionEnd"), 1);
+    EXPECT_EQ(groundLog->Count("CollisionEnd"), 1);
+    // A listener that leaves stops hearing: nothing more after it is switched off its object.
+    engine->DestroyNow(groundLog);
+    Seconds(1.0f);
+    EXPECT_EQ(boxLog->Count("CollisionBegin"), 1) << "and the next landing is a new contact";
+}
