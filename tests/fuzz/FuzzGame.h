@@ -46,6 +46,11 @@ inline int RunInGame(int argc, char** argv, const std::string& scene, int (*one)
     std::string pattern = (std::filesystem::temp_directory_path() / "sandbox-fuzz-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) return 1;
     WorkFolder() = pattern;
+    // libFuzzer ends the process itself (time up, or an input that crashed).
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(WorkFolder(), ec);
+    });
     Log::SetEcho(false);  // every input logs its content errors
     Prefs::SetDataFolder(WorkFolder() / "data");
     Prefs::Open(Prefs::DefaultFile());
@@ -58,15 +63,9 @@ inline int RunInGame(int argc, char** argv, const std::string& scene, int (*one)
         CurrentEngine() = &engine;
         return LLVMFuzzerRunDriver(&argc, &argv, one);
     };
-    int code;
-    {
-        App app(options);
-        RegisterContentTextures(app.GetEngine().Assets());
-        code = app.Run();
-    }
-    std::error_code ec;
-    std::filesystem::remove_all(WorkFolder(), ec);
-    return code;
+    App app(options);
+    RegisterContentTextures(app.GetEngine().Assets());
+    return app.Run();
 }
 
 }  // namespace fuzz

@@ -2,6 +2,7 @@
 // template (also read as a scene) in a copy of the assets folder, loaded the
 // way the game loads content and then placed in a running headless level.
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -49,10 +50,12 @@ int main(int argc, char** argv) {
     std::string pattern = (fs::temp_directory_path() / "sandbox-fuzz-content-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) return 1;
     ContentCopy() = pattern;
+    std::atexit([] {
+        std::error_code ec;
+        fs::remove_all(ContentCopy(), ec);
+    });
     std::error_code ec;
     fs::copy(fuzz::AssetsFolder(), ContentCopy(), fs::copy_options::recursive, ec);
     fs::create_directories(ContentCopy() / "fuzz", ec);
-    int code = fuzz::RunInGame(argc, argv, "scenes/sandbox", OneInput);
-    fs::remove_all(ContentCopy(), ec);
-    return code;
+    return fuzz::RunInGame(argc, argv, "scenes/sandbox", OneInput);
 }

@@ -22,6 +22,15 @@ fs::path FreshFolder(const std::string& name) {
     return p;
 }
 
+// Removes the folders and files it names when the test ends, however it ends.
+struct RemovedAtEnd {
+    std::vector<fs::path> paths;
+    ~RemovedAtEnd() {
+        std::error_code ec;
+        for (auto& p : paths) fs::remove_all(p, ec);
+    }
+};
+
 std::vector<std::string> FilesUnder(const fs::path& root) {
     std::vector<std::string> files;
     for (auto& e : fs::recursive_directory_iterator(root)) files.push_back(fs::relative(e.path(), root).string());
@@ -31,6 +40,7 @@ std::vector<std::string> FilesUnder(const fs::path& root) {
 TEST(AnalyticsEvents, GoToTheDataFolderInForceWhenTheyAreLogged) {
     fs::path before = Prefs::DataFolder();
     fs::path a = FreshFolder("events-a"), b = FreshFolder("events-b");
+    RemovedAtEnd removed{{a, b}};
     analytics::Sdk::SetEventsFile({});
     Prefs::SetDataFolder(a);
     analytics::Sdk::LogEvent("first", {analytics::Parameter::String("p", "1")});
@@ -49,12 +59,11 @@ TEST(AnalyticsEvents, GoToTheDataFolderInForceWhenTheyAreLogged) {
     analytics::Sdk::SetEventsFile({});
     Prefs::SetDataFolder(before);
     analytics::Sdk::ClearEvents();
-    fs::remove_all(a);
-    fs::remove_all(b);
 }
 
 TEST(AnalyticsEvents, BytesCutMidCharacterAreWrittenAsReplacementCharacters) {
     fs::path folder = FreshFolder("events-utf8");
+    RemovedAtEnd removed{{folder}};
     analytics::Sdk::SetEventsFile(folder / "events.jsonl");
     analytics::Sdk::LogEvent("cut\xC3", {analytics::Parameter::String("name\xC3", "Caf\xC3"),
                                          analytics::Parameter::String("ok", "caf\xC3\xA9")});
@@ -67,7 +76,6 @@ TEST(AnalyticsEvents, BytesCutMidCharacterAreWrittenAsReplacementCharacters) {
     EXPECT_EQ(j["parameters"]["ok"], "caf\xC3\xA9");
     analytics::Sdk::SetEventsFile({});
     analytics::Sdk::ClearEvents();
-    fs::remove_all(folder);
 }
 
 // Runs the game with HOME and XDG_DATA_HOME pointing at an empty folder and
@@ -78,6 +86,7 @@ TEST(HeadlessGame, WritesOnlyIntoItsDataFolder) {
     if (!exe || !*exe || !source) GTEST_SKIP() << "SANDBOX_EXE is not set (run through ctest)";
     fs::path home = FreshFolder("headless-home"), data = FreshFolder("headless-data");
     fs::path scenario = data.parent_path() / ("headless-scenario-" + std::to_string(::getpid()) + ".json");
+    RemovedAtEnd removed{{home, data, scenario}};
     {
         // A selection logs an analytics event; the level bakes its navigation mesh.
         std::ofstream(scenario) << R"([{"cmd":"advance","seconds":0.5},{"cmd":"select","name":"Wooden Crate"},
@@ -102,8 +111,5 @@ TEST(HeadlessGame, WritesOnlyIntoItsDataFolder) {
     EXPECT_LE(WEXITSTATUS(status), 1) << "the game could not run the scenario";
     EXPECT_TRUE(FilesUnder(home).empty()) << "written under HOME: " << testing::PrintToString(FilesUnder(home));
     EXPECT_TRUE(fs::exists(data / "analytics-events.jsonl"));  // the selection was logged there
-    fs::remove_all(home);
-    fs::remove_all(data);
-    fs::remove(scenario);
 }
 }  // namespace
