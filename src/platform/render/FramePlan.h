@@ -128,7 +128,9 @@ struct FramePlan {
     struct Scratch {
         uint64_t build = 0;
         std::unordered_map<BatchKey, BatchSlot, BatchKeyHash> batches;
-        std::vector<DrawBatch> spare;  // emptied batches whose instance lists keep their memory
+        // Emptied batches whose instance lists keep their memory, one pool per
+        // list (opaque, blended, shadow casters) so each list gets its own back.
+        std::vector<DrawBatch> spare[3];
         std::vector<Renderer::Piece> pieces;
     } scratch;
 };

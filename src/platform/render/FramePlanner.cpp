@@ -30,12 +30,14 @@ void FramePlan::Reset() {
     camera = nullptr;
     clear = CameraClear::SolidColor;
     // Batches go to the spare list with their instance memory; the next build takes them back.
-    for (auto* list : {&opaque, &blended, &shadowCasters}) {
-        for (DrawBatch& b : *list) {
-            b.instances.clear();
-            scratch.spare.push_back(std::move(b));
+    std::vector<DrawBatch>* lists[3] = {&opaque, &blended, &shadowCasters};
+    for (int i = 0; i < 3; ++i) {
+        // Backwards, so the next build takes them back in the order they were made.
+        for (auto it = lists[i]->rbegin(); it != lists[i]->rend(); ++it) {
+            it->instances.clear();
+            scratch.spare[i].push_back(std::move(*it));
         }
-        list->clear();
+        lists[i]->clear();
     }
     alphaParticles.clear();
     additiveParticles.clear();
@@ -116,11 +118,12 @@ DrawBatch& BatchFor(FramePlan& plan, std::vector<DrawBatch>& list, const BatchKe
     if (slot.build == plan.scratch.build) return list[slot.index];
     slot.build = plan.scratch.build;
     slot.index = list.size();
-    if (plan.scratch.spare.empty()) {
+    auto& spare = plan.scratch.spare[&list == &plan.opaque ? 0 : &list == &plan.blended ? 1 : 2];
+    if (spare.empty()) {
         list.emplace_back();
     } else {
-        list.push_back(std::move(plan.scratch.spare.back()));
-        plan.scratch.spare.pop_back();
+        list.push_back(std::move(spare.back()));
+        spare.pop_back();
     }
     DrawBatch& b = list.back();
     b.shader = kind;

@@ -333,6 +333,32 @@ TEST_F(Planning, APlanReusedAcrossSceneAndCameraChangesHoldsNothingStale) {
     EXPECT_FALSE(kept.alphaEffects.empty());
 }
 
+TEST_F(Planning, ARebuiltPlanKeepsItsBuffersInsteadOfAllocatingAfresh) {
+    Camera* cam = AddCamera({0, 2, -12});
+    AddSun({60, 20, 0}, true);
+    Material* m = MakeMaterial("lit", Color::white());
+    for (int i = 0; i < 30; ++i) AddBox({static_cast<float>(i % 6) - 3, 0, static_cast<float>(i / 6)}, m);
+    auto* fx = engine->CreateObject("Fx")->AddComponent<ParticleEffect>();
+    fx->playOnAwake = false;
+    fx->maxParticles = 300;
+    fx->burst = 300;
+    fx->Play();
+    FramePlan kept;
+    FramePlanner::Build(*cam, kept);
+    ASSERT_EQ(kept.additiveParticles.size(), 300u);
+    ASSERT_EQ(kept.opaque.size(), 1u);
+    const void* particles = kept.additiveParticles.data();
+    const void* instances = kept.opaque[0].instances.data();
+    const void* casters = kept.shadowCasters[0].instances.data();
+    for (int frame = 0; frame < 3; ++frame) {
+        FramePlanner::Build(*cam, kept);
+        EXPECT_EQ(kept.additiveParticles.data(), particles);
+        EXPECT_EQ(kept.opaque[0].instances.data(), instances);
+        EXPECT_EQ(kept.shadowCasters[0].instances.data(), casters);
+    }
+    EXPECT_EQ(Instances(kept.opaque), 30u);
+}
+
 TEST_F(Planning, TheModuleKeepsOnePlanPerCameraAndDropsADestroyedCamerasPlan) {
     engine->AddModule(RenderModule::Headless());
     RenderModule* r = RenderModule::Get();
