@@ -1,5 +1,6 @@
 #include "CoverLookup.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -22,6 +23,31 @@ void CollectInLayerMask(SceneObject& o, uint32_t mask, std::vector<SceneObject*>
 
 // The first collider of the object itself, which a spot's line of sight must meet first.
 Collider* FirstCollider(SceneObject& o) { return o.GetComponent<Collider>(); }
+
+// Whether the segment from `a` to `b` passes through the box (slab test),
+// and where it leaves it (`exit`, as a fraction of the segment). A segment
+// that misses a collider's bounding box cannot strike the collider, and one
+// that does strikes it before it leaves the box.
+bool SegmentMeetsBox(Vector3 a, Vector3 b, const Bounds& box, float& exit) {
+    const Vector3 lo = box.min(), hi = box.max();
+    float t0 = 0, t1 = 1;
+    const float from[3] = {a.x, a.y, a.z}, to[3] = {b.x, b.y, b.z};
+    const float mn[3] = {lo.x, lo.y, lo.z}, mx[3] = {hi.x, hi.y, hi.z};
+    for (int k = 0; k < 3; ++k) {
+        float d = to[k] - from[k];
+        if (std::fabs(d) < 1e-9f) {
+            if (from[k] < mn[k] || from[k] > mx[k]) return false;
+            continue;
+        }
+        float u = (mn[k] - from[k]) / d, v = (mx[k] - from[k]) / d;
+        if (u > v) std::swap(u, v);
+        t0 = std::max(t0, u);
+        t1 = std::min(t1, v);
+        if (t0 > t1) return false;
+    }
+    exit = t1;
+    return true;
+}
 }  // namespace
 
 std::vector<SceneObject*> CoverLookup::GetObjectsInLayerMask(int layerMask) {
@@ -33,6 +59,23 @@ std::vector<SceneObject*> CoverLookup::GetObjectsInLayerMask(int layerMask) {
 }
 
 void CoverLookup::Setup(LayerMask coverMask) {
+    if (!NavMesh::IsBaked()) {
+        pending = true;
+        pendingMask = coverMask;
+        return;
+    }
+    Build(coverMask);
+}
+
+CoverLookup& CoverLookup::Built() {
+    if (pending && NavMesh::IsBaked()) {
+        pending = false;
+        Build(pendingMask);
+    }
+    return *this;
+}
+
+void CoverLookup::Build(LayerMask coverMask) {
     for (SceneObject* c : GetObjectsInLayerMask(static_cast<int>(coverMask.value))) {
         covers.emplace_back(c);
         allCoverSpots.push_back(GetSpots(*c, coverMask));
@@ -82,35 +125,49 @@ bool CoverLookup::TargetInPath(Vector3 origin, Vector3 spot, Vector3 target, flo
 }
 
 std::pair<int, float> CoverLookup::FilterSpots(StateController& controller) {
+    Built();
     filteredSpots.clear();
-    int bestHash = -1;
-    float bestKey = std::numeric_limits<float>::infinity();
     const Vector3 T = controller.personalTarget;
     const Vector3 P = controller.GetTransform().Position();
     const LayerMask coverMask = controller.generalStats ? controller.generalStats->coverMask : LayerMask();
     const float viewRadiusSq = controller.viewRadius * controller.viewRadius;
+    // Spots that pass the cheap tests, with what the line-of-sight test needs.
+    candidates.clear();
     for (size_t i = 0; i < covers.size(); ++i) {
         SceneObject* cover = covers[i].Get();
         if (!cover || !cover->ActiveSelf() || coverHashCodes[i] == controller.coverHash) continue;
         Collider* own = FirstCollider(*cover);
+        if (!own) continue;
+        const Bounds ownBox = own->WorldBounds();
         for (const Vector3& p : allCoverSpots[i]) {
             Vector3 d = T - p;
             if (d.SqrMagnitude() > viewRadiusSq) continue;
-            float length = d.Magnitude();
-            RaycastHit hit;
-            // The spot counts only when its own cover stands between it and the target.
-            if (length <= 0 || !Physics::Raycast(p, d / length, hit, length, coverMask)) continue;
-            if (hit.collider != own) continue;
             if (TargetInPath(P, p, T, controller.viewAngle * 0.25f)) continue;
-            float key = (P - p).SqrMagnitude();
-            if (!filteredSpots.emplace(key, p).second) continue;
-            if (key < bestKey) {
-                bestKey = key;
-                bestHash = coverHashCodes[i];
-            }
+            float exit = 0;
+            if (!SegmentMeetsBox(p, T, ownBox, exit)) continue;
+            candidates.push_back({(P - p).SqrMagnitude(), static_cast<int>(candidates.size()), p, own,
+                                  coverHashCodes[i], exit});
         }
     }
-    return {bestHash, bestKey};
+    // The answer is the nearest acceptable spot (the first found among equal
+    // distances), so the line-of-sight rays go out nearest first and stop at
+    // the first spot that passes: usually one or two rays instead of one per spot.
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+        return a.key != b.key ? a.key < b.key : a.order < b.order;
+    });
+    for (const Candidate& c : candidates) {
+        Vector3 d = T - c.spot;
+        float length = d.Magnitude();
+        RaycastHit hit;
+        // The spot counts only when its own cover is the first thing the line
+        // to the target strikes. Struck at all, the cover is struck inside its
+        // box, so the ray need go no further than where the line leaves it.
+        if (length <= 0 || !Physics::Raycast(c.spot, d / length, hit, length * c.exit, coverMask)) continue;
+        if (hit.collider != c.own) continue;
+        filteredSpots.emplace(c.key, c.spot);
+        return {c.hash, c.key};
+    }
+    return {-1, std::numeric_limits<float>::infinity()};
 }
 
 std::pair<int, Vector3> CoverLookup::GetBestCoverSpot(StateController& controller) {

@@ -9,6 +9,7 @@
 #include "platform/nav/NavTypes.h"
 #include "platform/nav/NavigationSystem.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "support/GameFixture.h"
 
@@ -144,6 +145,33 @@ TEST_F(Cover, ASpotBeyondTheTargetNearTheLineOfApproachIsNotOffered) {
     EXPECT_NE(hash, -1) << "with no cone only the spot exactly on the line is refused";
     EXPECT_GT(spot.z, 5.4f);
     EXPECT_GT(std::fabs(spot.x), 0.1f);
+}
+
+TEST_F(Cover, ASpotWhoseLineToTheTargetMeetsAnotherCoverFirstIsNotOffered) {
+    // The NPC stands just behind cover A; a wider cover B stands between A
+    // and the target. A's spots on the NPC's side are the nearest, but their
+    // line to the target meets B first, so B's spots are offered instead.
+    SceneObject* a = Block({0, 0.5f, 5});
+    SceneObject* b = Block({0, 0.5f, 9}, {4, 1, 1});
+    Bake();
+    StateController* npc = Npc({0, 0, 6.9f}, {0, 0, 14});
+    auto [hash, spot] = npc->coverLookup->GetBestCoverSpot(*npc);
+    EXPECT_EQ(hash, b->InstanceId()) << "spot (" << spot.x << ", " << spot.y << ", " << spot.z << ")";
+    EXPECT_GT(spot.z, 7.5f);
+    // Without B in the way, A's spot right by the NPC wins.
+    b->SetActive(false);
+    Physics::SyncTransforms();
+    EXPECT_EQ(npc->coverLookup->GetBestCoverSpot(*npc).first, a->InstanceId());
+}
+
+TEST_F(Cover, AnIndexSetUpBeforeTheNavigationMeshIsBuiltWhenTheMeshArrives) {
+    // The first NPC of a level may be made while the level is still loading
+    // (the copy that renders its menu icon), before the mesh is baked.
+    SceneObject* a = Block({0, 0.5f, 5});
+    StateController* npc = Npc({0, 0, 0}, {0, 0, 12});
+    Bake();
+    EXPECT_EQ(npc->coverLookup->GetBestCoverSpot(*npc).first, a->InstanceId());
+    EXPECT_EQ(npc->coverLookup->AllCoverSpots().front().size(), 12u);
 }
 
 TEST(CoverGeometry, TargetInPath) {
