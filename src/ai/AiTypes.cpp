@@ -9,6 +9,10 @@
 #include "ai/EnemyHealth.h"
 #include "ai/GeneralStats.h"
 #include "ai/HealthBillboardManager.h"
+#include "ai/actions/CombatActionTypes.h"
+#include "ai/actions/MoveActionTypes.h"
+#include "ai/decisions/DecisionTypes.h"
+#include "ai/optimizer/OptimizerTypes.h"
 #include "ai/State.h"
 #include "ai/StateController.h"
 #include "platform/anim/AnimTypes.h"
@@ -33,4 +37,8 @@ void RegisterAiTypes() {
     Types::RegisterAsset<ClassStats>("ClassStats");
     Types::RegisterAsset<State>("State");
     BodyRigging::InstallLoadStep();
+    RegisterDecisionTypes();
+    RegisterCombatActionTypes();
+    RegisterMoveActionTypes();
+    RegisterOptimizerTypes();
 }

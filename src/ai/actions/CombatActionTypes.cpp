@@ -1,0 +1,3 @@
+#include "CombatActionTypes.h"
+
+void RegisterCombatActionTypes() {}

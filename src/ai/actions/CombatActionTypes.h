@@ -1,0 +1,3 @@
+#pragma once
+// Registers the combat actions by type name.
+void RegisterCombatActionTypes();

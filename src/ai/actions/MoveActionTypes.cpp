@@ -1,0 +1,3 @@
+#include "MoveActionTypes.h"
+
+void RegisterMoveActionTypes() {}

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the movement and cover actions by type name.
+void RegisterMoveActionTypes();

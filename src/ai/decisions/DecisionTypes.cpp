@@ -1,0 +1,3 @@
+#include "DecisionTypes.h"
+
+void RegisterDecisionTypes() {}

@@ -1,0 +1,3 @@
+#include "OptimizerTypes.h"
+
+void RegisterOptimizerTypes() {}

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the bot optimizer by type name.
+void RegisterOptimizerTypes();
