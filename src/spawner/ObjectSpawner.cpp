@@ -210,7 +210,8 @@ void ObjectSpawner::OnDestroy() {
 Routine ObjectSpawner::StartUp() {
     // Icons for entries without one are made before the level is shown,
     // behind the icon maker's loading screen: as many per frame as fit in
-    // about ten milliseconds (at least one), so the bar keeps moving.
+    // about a frame's time (at least one), so the bar keeps moving. Reading
+    // an icon back waits for the GPU, the frame before it included.
     if (spriteRenderer) {
         std::vector<ObjectData*> missing;  // data assets: they live for the run
         for (auto* list : {&npcObjects, &propsObjects, &weaponsObjects, &syringeObjects})
@@ -223,7 +224,7 @@ Routine ObjectSpawner::StartUp() {
             if (!spriteRenderer) break;
             if (!e->Sprite) e->Sprite = spriteRenderer->GetSpriteFromPrefab(e->Prefab.Get());
             spriteRenderer->IconDone();
-            if (std::chrono::steady_clock::now() - sliceStart > std::chrono::milliseconds(10)) {
+            if (std::chrono::steady_clock::now() - sliceStart > std::chrono::milliseconds(16)) {
                 co_await EndOfFrame();
                 waited = true;
                 sliceStart = std::chrono::steady_clock::now();
