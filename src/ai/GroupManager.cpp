@@ -12,16 +12,16 @@ void GroupManager::OnDestroy() {
     if (Instance == this) Instance = nullptr;
 }
 
-void GroupManager::AddToGroup(int GroupID, SceneObject* Object) {
-    if (!Object) return;
+void GroupManager::AddToGroup(int GroupID, SceneObject* object) {
+    if (!object) return;
     auto it = Groups.find(GroupID);
     if (it == Groups.end()) {
         it = Groups.emplace(GroupID, std::vector<Ref<SceneObject>>{}).first;
         order_.push_back(GroupID);
     }
-    it->second.emplace_back(Object);
-    auto* identity = Object->GetComponent<GroupIdentity>();
-    if (!identity) identity = Object->AddComponent<GroupIdentity>();
+    it->second.emplace_back(object);
+    auto* identity = object->GetComponent<GroupIdentity>();
+    if (!identity) identity = object->AddComponent<GroupIdentity>();
     identity->SetID(GroupID);
 }
 

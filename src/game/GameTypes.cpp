@@ -24,7 +24,7 @@
 #include "platform/ui/UiTypes.h"
 #include "platform/scene/ProcessState.h"
 #include "platform/scene/Types.h"
-#include "player/FreeCamera.h"
+#include "game/FreeCamera.h"
 #include "player/InteractiveWeapon.h"
 #include "player/ShootBehaviour.h"
 #include "services/AdsManager.h"

@@ -19,9 +19,9 @@ public:
         float damage = 0;
         Ref<Collider> bodyPart;
         Ref<SceneObject> origin;
-        DamageInfo(Vector3 location, Vector3 direction, float damage, Ref<Collider> bodyPart, Ref<SceneObject> origin)
-            : location(location), direction(direction), damage(damage), bodyPart(std::move(bodyPart)),
-              origin(std::move(origin)) {}
+        DamageInfo(Vector3 location_, Vector3 direction_, float damage_, Ref<Collider> bodyPart_, Ref<SceneObject> origin_)
+            : location(location_), direction(direction_), damage(damage_), bodyPart(std::move(bodyPart_)),
+              origin(std::move(origin_)) {}
     };
 
     bool dead = false;

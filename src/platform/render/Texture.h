@@ -61,7 +61,7 @@ private:
 class Sprite : public Asset {
 public:
     Sprite() = default;
-    Sprite(Texture* texture, Rect rect, Vector2 pivot = {0.5f, 0.5f}) : texture(texture), rect(rect), pivot(pivot) {}
+    Sprite(Texture* texture_, Rect rect_, Vector2 pivot_ = {0.5f, 0.5f}) : texture(texture_), rect(rect_), pivot(pivot_) {}
     Texture* texture = nullptr;
     Rect rect;
     Vector2 pivot{0.5f, 0.5f};

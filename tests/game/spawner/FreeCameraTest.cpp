@@ -1,7 +1,7 @@
 // The free camera flies as a sphere that stays out of static scenery.
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsBody.h"
-#include "player/FreeCamera.h"
+#include "game/FreeCamera.h"
 #include "support/PlayedLevel.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // level, and what choosing a syringe costs.
 #include <functional>
 
-#include "player/FreeCamera.h"
+#include "game/FreeCamera.h"
 #include "support/PlayedLevel.h"
 
 namespace {

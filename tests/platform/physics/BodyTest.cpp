@@ -76,7 +76,9 @@ TEST_F(BodyTest, ExplosionPushFadesWithDistanceAndStopsAtTheRadius) {
         Step();
         b->AddExplosionForce(10.0f, {0, 10, 0}, 4.0f, 0.0f, ForceMode::Impulse);
         EXPECT_NEAR(b->Velocity().Magnitude(), c.expectedSpeed, 1e-4f) << "at " << c.distance;
-        if (c.expectedSpeed > 0) EXPECT_GT(b->Velocity().x, 0.0f) << "pushed away from the centre";
+        if (c.expectedSpeed > 0) {
+            EXPECT_GT(b->Velocity().x, 0.0f) << "pushed away from the centre";
+        }
         engine->DestroyNow(&b->Owner());
     }
 }

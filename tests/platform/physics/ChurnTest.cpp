@@ -64,8 +64,13 @@ TEST_F(ChurnTest, RandomRunTimeChangesStaySafe) {
                 case 6: if (o) if (auto* b = o->GetComponent<PhysicsBody>()) b->SetKinematic(!b->IsKinematic()); break;
                 case 7: if (o && o->ChildCount() == 0) o->GetTransform().SetLocalScale({range(0.3f, 2), range(0.3f, 2), range(0.3f, 2)}); break;
                 case 8: if (o) o->SetLayer(pick(4) == 0 ? 2 : pick(3)); break;
-                case 9: if (o) if (SceneObject* p = randomLive(); p != o && !(p && p->GetTransform().IsChildOf(&o->GetTransform())))
-                        o->GetTransform().SetParent(p ? &p->GetTransform() : nullptr); break;
+                case 9:
+                    if (o) {
+                        SceneObject* p = randomLive();
+                        if (p != o && !(p && p->GetTransform().IsChildOf(&o->GetTransform())))
+                            o->GetTransform().SetParent(p ? &p->GetTransform() : nullptr);
+                    }
+                    break;
                 case 10: if (o) if (auto* b = o->GetComponent<PhysicsBody>()) {
                         b->AddExplosionForce(range(0, 10), {0, 0, 0}, 8, 1, ForceMode::Impulse);
                         b->AddTorque({range(-5, 5), range(-5, 5), range(-5, 5)});
@@ -93,7 +98,8 @@ TEST_F(ChurnTest, RandomRunTimeChangesStaySafe) {
         if (SceneObject* o = r.Get(); o && o->ActiveInHierarchy())
             if (auto* b = o->GetComponent<PhysicsBody>(); b && !b->IsKinematic() && b->IsActiveAndEnabled()) {
                 Collider* c = o->GetComponentInChildren<Collider>();
-                if (c && c->IsActiveAndEnabled() && !c->IsTrigger() && o->Layer() != 2)
+                if (c && c->IsActiveAndEnabled() && !c->IsTrigger() && o->Layer() != 2) {
                     EXPECT_GT(o->GetTransform().Position().y, -1.0f) << "a body fell through the ground";
+                }
             }
 }

@@ -39,17 +39,17 @@ TEST_F(EventTest, LandingReportsBeginThenStayThenEndWithContacts) {
 
 TEST_F(EventTest, SleepingContactsGoQuietWithoutEnding) {
     PhysicsBody* box = DynamicBox("Crate", {0, 0.5f, 0});
-    auto* log = box->Owner().AddComponent<EventLog>();
+    auto* events = box->Owner().AddComponent<EventLog>();
     Seconds(4.0f);
     ASSERT_TRUE(box->IsSleeping());
-    size_t quiet = log->entries.size();
+    size_t quiet = events->entries.size();
     Seconds(1.0f);
-    EXPECT_EQ(log->entries.size(), quiet) << "no stays while asleep";
-    EXPECT_EQ(log->Count("CollisionEnd"), 0);
+    EXPECT_EQ(events->entries.size(), quiet) << "no stays while asleep";
+    EXPECT_EQ(events->Count("CollisionEnd"), 0);
     box->WakeUp();
     Step();
-    ASSERT_GT(log->entries.size(), quiet);
-    EXPECT_EQ(log->entries.back().kind, "CollisionStay") << "the same contact, not a new one";
+    ASSERT_GT(events->entries.size(), quiet);
+    EXPECT_EQ(events->entries.back().kind, "CollisionStay") << "the same contact, not a new one";
 }
 
 TEST_F(EventTest, ChildColliderOfABodyReportsToBothObjectsOnce) {
@@ -123,15 +123,15 @@ TEST_F(EventTest, TriggerOnABodyMovesWithItAndReportsToTheBodyToo) {
 
 TEST_F(EventTest, SwitchingAColliderOffEndsItsContacts) {
     PhysicsBody* box = DynamicBox("Crate", {0, 0.5f, 0});
-    auto* log = box->Owner().AddComponent<EventLog>();
+    auto* events = box->Owner().AddComponent<EventLog>();
     Seconds(0.5f);
-    ASSERT_EQ(log->Count("CollisionBegin"), 1);
+    ASSERT_EQ(events->Count("CollisionBegin"), 1);
     ground->GetComponent<BoxCollider>()->SetEnabled(false);
     Step();
-    EXPECT_EQ(log->entries.back().kind, "CollisionEnd");
-    size_t count = log->entries.size();
+    EXPECT_EQ(events->entries.back().kind, "CollisionEnd");
+    size_t count = events->entries.size();
     Seconds(0.5f);
-    EXPECT_EQ(log->entries.size(), count) << "nothing more from a switched-off collider";
+    EXPECT_EQ(events->entries.size(), count) << "nothing more from a switched-off collider";
     EXPECT_LT(box->GetTransform().Position().y, 0.0f) << "and nothing holds the box up";
 }
 

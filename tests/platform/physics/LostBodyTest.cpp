@@ -206,5 +206,7 @@ TEST_F(GroundSoakTest, ExplosionsNeverPushBodiesThroughTheGround) {
     EXPECT_EQ(tunnelled, 0);
     EXPECT_LT(refused, 30) << "most placements are pushed out, not refused";
     for (auto& r : bodies)
-        if (PhysicsBody* b = r.Get()) EXPECT_GT(b->GetTransform().Position().y, -50.0f) << "lost bodies are removed";
+        if (PhysicsBody* b = r.Get()) {
+            EXPECT_GT(b->GetTransform().Position().y, -50.0f) << "lost bodies are removed";
+        }
 }

@@ -42,7 +42,9 @@ TEST_F(ShapeTest, WorldTrianglesFollowTheTransformAndFaceOutwards) {
         std::vector<Vector3> mine(v.begin() + 1, v.end());
         std::vector<int> mineIdx;
         for (size_t i = 3; i < idx.size(); ++i) mineIdx.push_back(idx[i] - 1);
-        if (c.triangles) EXPECT_EQ(mineIdx.size() / 3, c.triangles) << c.what;
+        if (c.triangles) {
+            EXPECT_EQ(mineIdx.size() / 3, c.triangles) << c.what;
+        }
         ExpectOutwardTriangles(mine, mineIdx, c.centre, c.what);
     }
     // The box is 2 wide along local x, which the turn maps onto world -z.
