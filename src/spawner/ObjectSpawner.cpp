@@ -297,18 +297,21 @@ bool ObjectSpawner::IsLockedWithoutUses(const ObjectData& e) const {
 }
 
 ObjectData* ObjectSpawner::StepProps(int step) const {
-    const int n = static_cast<int>(propsObjects.size());
+    std::vector<ObjectData*> entries;
+    for (auto& e : propsObjects) entries.push_back(e.Get());
+    for (auto& e : npcObjects) entries.push_back(e.Get());
+    const int n = static_cast<int>(entries.size());
     if (n == 0 || step == 0) return nullptr;
     int current = -1;
     for (int i = 0; i < n; ++i)
-        if (propsObjects[i].Get() == selectedObject) current = i;
+        if (entries[i] == selectedObject) current = i;
     const int dir = step > 0 ? 1 : -1;
     // From no selection, +1 lands on the first entry and -1 on the last.
     int at = current < 0 ? (dir > 0 ? -1 : n) : current;
     for (int tried = 0; tried < n; ++tried) {
         at = ((at + dir) % n + n) % n;
         if (at == current) break;
-        ObjectData* e = propsObjects[at].Get();
+        ObjectData* e = entries[at];
         if (e && !IsLockedWithoutUses(*e)) return e;
     }
     return nullptr;

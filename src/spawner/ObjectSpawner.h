@@ -106,9 +106,10 @@ public:
     // True for an entry that is locked by an ad and has no saved uses: the
     // quick stepper passes over it (the spawn menu is where it is unlocked).
     bool IsLockedWithoutUses(const ObjectData& e) const;
-    // The prop `step` places (+1 next, -1 previous, wrapping) from the
-    // selected one, passing over IsLockedWithoutUses entries; null when no
-    // other prop can be reached that way.
+    // The entry `step` places (+1 next, -1 previous, wrapping) from the
+    // selected one, through the props and then the NPCs, passing over
+    // IsLockedWithoutUses entries; null when no other entry can be reached
+    // that way.
     ObjectData* StepProps(int step) const;
 
     // The HUD's controls reach the spawner by these names.

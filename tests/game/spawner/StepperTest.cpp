@@ -60,15 +60,21 @@ TEST_F(Stepper, AnEntryWithSavedUsesIsAStopAgain) {
     EXPECT_EQ(RewardedShown(), 0);
 }
 
-TEST_F(Stepper, StepsWrapAroundTheEndsOfTheList) {
+TEST_F(Stepper, StepsGoFromThePropsOnToTheNpcsAndWrapAround) {
     ASSERT_NO_FATAL_FAILURE(Play());
     const auto& props = spawner->propsObjects;
+    const auto& npcs = spawner->npcObjects;
+    ASSERT_FALSE(npcs.empty());
     spawner->SelectItemToSpawn(props.back().Get(), true);
+    Frames(1);
+    Key("]");
+    EXPECT_EQ(spawner->selectedObject, npcs.front().Get()) << "after the last prop come the NPCs";
+    spawner->SelectItemToSpawn(npcs.back().Get(), true);
     Frames(1);
     Key("]");
     EXPECT_EQ(spawner->selectedObject, props.front().Get());
     Key("[");
-    EXPECT_EQ(spawner->selectedObject, props.back().Get());
+    EXPECT_EQ(spawner->selectedObject, npcs.back().Get());
 }
 
 TEST_F(Stepper, FromALockedEntryPickedInTheMenuTheStepMovesOn) {
