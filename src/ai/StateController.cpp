@@ -4,6 +4,7 @@
 #include "ai/CoverLookup.h"
 #include "ai/Decision.h"
 #include "ai/EnemyAnimation.h"
+#include "ai/EnemyChoice.h"
 #include "ai/GeneralStats.h"
 #include "health/HealthManager.h"
 #include "platform/anim/AnimationController.h"
@@ -154,6 +155,9 @@ Routine StateController::UnstuckAim(float delay) {
 
 void StateController::InitGroup() {
     if (State* s = currentState.Get()) s->OnEnableActions(*this);
+    // A failed draw keeps the enemy the NPC had.
+    ChooseEnemy(*this);
+    MakePatrolWayPoints(*this);
 }
 
 Routine StateController::CheckState() {

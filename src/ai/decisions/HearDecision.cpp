@@ -1,0 +1,12 @@
+#include "HearDecision.h"
+
+#include "ai/StateController.h"
+
+bool HearDecision::Decide(EnemyAI::StateController& controller) {
+    if (controller.variables.hearAlert) {
+        controller.variables.hearAlert = false;
+        return true;
+    }
+    return CheckTargetsInRadius(controller, controller.perceptionRadius,
+                                [](EnemyAI::StateController&, bool, const std::vector<Collider*>&) { return false; });
+}
