@@ -1,7 +1,7 @@
 #include "AiTypes.h"
 
 #include "ai/BodyRigging.h"
-#include "ai/BotOptimizer.h"
+#include "ai/optimizer/BotOptimizer.h"
 #include "ai/ClassStats.h"
 #include "ai/CoverLookup.h"
 #include "ai/EnemyAnimation.h"

@@ -1,3 +1,8 @@
 #include "OptimizerTypes.h"
 
-void RegisterOptimizerTypes() {}
+#include "BotOptimizerHub.h"
+#include "platform/scene/Types.h"
+
+// BotOptimizer itself is registered with the NPC body types, since every NPC
+// template carries one.
+void RegisterOptimizerTypes() { Types::RegisterComponent<BotOptimizerHub>("BotOptimizerHub"); }

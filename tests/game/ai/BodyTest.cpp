@@ -1,7 +1,7 @@
 // The NPC body: the template readied at load, hits, head shots, the flinch,
 // the health bar, death as a ragdoll, and step sounds.
 #include "ai/BodyRigging.h"
-#include "ai/BotOptimizer.h"
+#include "ai/optimizer/BotOptimizer.h"
 #include "ai/EnemyAnimation.h"
 #include "ai/EnemyFootsteps.h"
 #include "ai/EnemyHealth.h"
