@@ -28,6 +28,8 @@
 #include "game/ContentTextures.h"
 #include "support/GameFixture.h"
 
+#include <cmath>
+
 using namespace EnemyAI;
 
 namespace {
@@ -215,6 +217,57 @@ TEST_F(Body, HealingStopsAtTheMaximum) {
     health->TakeDamage({}, {0, 0, 1}, 20, nullptr, nullptr);
     health->Heal(50);
     EXPECT_FLOAT_EQ(health->health, 100);
+}
+
+TEST_F(Body, ARequestedAimStartsOnlyOnceTheNpcFacesItsTargetWithinTheDeadZone) {
+    struct Case {
+        float degreesOff;
+        bool aims;
+    };
+    const Case cases[] = {{4, true}, {6, false}, {-4, true}, {-6, false}};
+    float x = -6;
+    for (const Case& c : cases) {
+        SceneObject* npc = Spawn("rifleman", {x, 0, 0});
+        x += 4;
+        auto* controller = npc->GetComponent<StateController>();
+        auto* anim = npc->GetComponent<EnemyAnimation>();
+        Frames(1);
+        const float r = c.degreesOff * Mathf::Deg2Rad;
+        controller->personalTarget = npc->GetTransform().Position() + Vector3(std::sin(r), 0, std::cos(r)) * 10;
+        controller->focusSight = true;
+        anim->ActivatePendingAim();
+        Frames(1);
+        EXPECT_EQ(controller->Aiming(), c.aims) << c.degreesOff << " degrees off";
+        EXPECT_EQ(anim->PendingAim(), !c.aims) << c.degreesOff << " degrees off";
+        anim->AbortPendingAim();
+        EXPECT_FALSE(controller->Aiming());
+        EXPECT_FALSE(anim->PendingAim());
+    }
+}
+
+TEST_F(Body, TheSpineKeepsItsLastAimWhenTheTargetSwingsMoreThanSixtyDegreesAway) {
+    SceneObject* npc = Spawn("rifleman");
+    auto* controller = npc->GetComponent<StateController>();
+    auto* rig = npc->GetComponent<HumanoidRig>();
+    Frames(1);
+    controller->personalTarget = {0, 1.4f, 10};
+    controller->focusSight = true;
+    controller->SetAiming(true);
+    engine->Advance(1.2f);  // the aim settles over a second
+    Transform& spine = rig->Bone(HumanBone::Spine)->GetTransform();
+    const Quaternion settled = spine.Rotation();
+    // The target jumps behind the NPC: too far round for the spine.
+    controller->personalTarget = {0, 1.4f, -10};
+    controller->focusSight = false;  // no turning of the body towards it
+    Frames(1);
+    EXPECT_LT(Quaternion::Angle(spine.Rotation(), settled), 5.0f) << "the last applied aim is kept";
+    // The blend starts again from there and never takes the spine round
+    // past what the hips allow.
+    Transform& hips = rig->Bone(HumanBone::Hips)->GetTransform();
+    for (int i = 0; i < 60; ++i) {
+        Frames(1);
+        EXPECT_LT(Quaternion::Angle(spine.Rotation(), hips.Rotation()), 75.0f) << "frame " << i;
+    }
 }
 
 TEST_F(Body, StepSoundsNeverRepeatAClipInARow) {
