@@ -12,9 +12,14 @@
 #include "ai/decisions/AlertManagement.h"
 #include "ai/decisions/HearDecision.h"
 #include "health/HealthManager.h"
+#include "platform/anim/AnimationSystem.h"
+#include "platform/nav/NavigationSystem.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/scene/Template.h"
 #include "support/GameFixture.h"
+#include "support/SpawnerRig.h"
 
 using namespace EnemyAI;
 
@@ -156,4 +161,34 @@ TEST_F(Alerts, AnNpcThatHearsAShotNearbyTurnsItsAttentionToIt) {
     EXPECT_EQ(far->currentState.Get(), calm);
 }
 
+// The level as authored: spawned fighters stand on the live layer that the
+// level's alert mask covers.
+class AlertInTheLevel : public SpawnerRig {};
+
+TEST_F(AlertInTheLevel, AShotNearASpawnedFighterReachesItsBrainAndNotOneFarAway) {
+    engine->AddModule(std::make_unique<NavigationSystem>());
+    engine->AddModule(std::make_unique<AnimationSystem>());
+    ASSERT_TRUE(engine->LoadSceneNow(1));
+    Frames(30);
+    SceneObject* gc = engine->FindWithTag("GameController");
+    ASSERT_NE(gc, nullptr);
+    auto* alerts = gc->GetComponent<AlertManagement>();
+    ASSERT_NE(alerts, nullptr);
+    auto* rifleman = engine->Assets().Load<Template>("templates/npc/rifleman");
+    ASSERT_NE(rifleman, nullptr);
+    SceneObject* near = Instantiate(rifleman, Vector3(5, 0, 5), Quaternion::identity());
+    SceneObject* far = Instantiate(rifleman, Vector3(-45, 0, -45), Quaternion::identity());
+    Frames(2);
+    Physics::SyncTransforms();
+    auto* nearBrain = near->GetComponent<StateController>();
+    auto* farBrain = far->GetComponent<StateController>();
+    nearBrain->aimTarget = far;
+    farBrain->aimTarget = near;
+    const Vector3 shot{5, 1.6f, 12};
+    gc->SendMessage("RootAlertNearby", shot);
+    alerts->PingAlert();
+    EXPECT_TRUE(nearBrain->variables.hearAlert);
+    EXPECT_EQ(nearBrain->personalTarget, shot);
+    EXPECT_FALSE(farBrain->variables.hearAlert);
+}
 }  // namespace
