@@ -1,5 +1,7 @@
 #include "StateController.h"
 
+#include <string>
+
 #include "ai/ClassStats.h"
 #include "ai/CoverLookup.h"
 #include "ai/Decision.h"
@@ -27,6 +29,9 @@ std::map<int, Vector3>& Registry() {
     return spots;
 }
 
+// Where an NPC whose state graph cannot be loaded stays.
+constexpr const char* kIdleState = "ai/states/idle";
+
 bool EnemyIsLive(const Ref<SceneObject>& target) {
     SceneObject* t = target.Get();
     if (!t) return false;
@@ -40,7 +45,16 @@ const std::map<int, Vector3>& StateController::CoverSpots() { return Registry();
 void StateController::VisitFields(FieldVisitor& v) {
     v("generalStats", generalStats);
     v("classStats", classStats);
-    v("currentState", currentState);
+    try {
+        v("currentState", currentState);
+    } catch (const ContentError& e) {
+        // A state graph that does not load (an unknown decision or action, a
+        // transition to a missing state) must not cost the NPC its body: the
+        // graph's own file and JSON path are already in the log, and the NPC
+        // stands idle.
+        Log::Warning(e.message + ": the NPC stands in " + std::string(kIdleState));
+        currentState = Engine::Get().Assets().Load<State>(kIdleState);
+    }
     v("remainState", remainState);
     v("aimTarget", aimTarget);
     v("patrolWayPoints", patrolWayPoints);

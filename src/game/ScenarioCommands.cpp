@@ -1,16 +1,23 @@
 #include "ScenarioCommands.h"
 
+#include <cctype>
 #include <cmath>
+#include <limits>
 #include <set>
 
 #include "ScenarioRunner.h"
+#include "ai/CoverLookup.h"
+#include "ai/EnemyHealth.h"
 #include "ai/GroupIdentity.h"
 #include "ai/GroupManager.h"
+#include "ai/State.h"
+#include "ai/StateController.h"
 #include "platform/ads/AdSdk.h"
 #include "platform/analytics/AnalyticsSdk.h"
 #include "platform/input/InputModule.h"
 #include "platform/log/Log.h"
 #include "platform/math/Quaternion.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderModule.h"
@@ -18,6 +25,7 @@
 #include "platform/render/TextureMaker.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Template.h"
+#include "platform/scene/Time.h"
 #include "platform/store/Prefs.h"
 #include "platform/ui/UiRect.h"
 #include "health/HealthManager.h"
@@ -32,6 +40,14 @@ namespace arg = scenario_arg;
 constexpr int kMaxGroup = 1000;
 // The largest single hit a scenario may deal.
 constexpr double kMaxDamage = 1e6;
+// NPCs one `fight` may place, per group and in all.
+constexpr int kMaxFighters = 200;
+constexpr int kMaxFightersInAll = 400;
+// Fighting groups stand this far from the level's centre, on a circle, each
+// group in rows of kFightRow, kFightSpacing apart, facing the centre.
+constexpr float kFightRadius = 30.0f;
+constexpr int kFightRow = 5;
+constexpr float kFightSpacing = 2.0f;
 
 ObjectSpawner& RequireSpawner() {
     if (!ObjectSpawner::Instance) throw ScenarioError{"no spawner in this scene"};
@@ -165,6 +181,21 @@ void HoldButton(ScenarioRunner& runner, const Args& a) {
     runner.GetEngine().Frame(ScenarioRunner::kFrameTime);
 }
 
+// A part of an object by name (a bone or a collider's object), compared
+// without regard to case so "head" finds the Head bone.
+SceneObject* FindPart(SceneObject& root, const std::string& part) {
+    auto lower = [](std::string t) {
+        for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return t;
+    };
+    const std::string wanted = lower(part);
+    SceneObject* found = nullptr;
+    root.ForEachInHierarchy([&](SceneObject& o) {
+        if (!found && lower(o.name) == wanted) found = &o;
+    });
+    return found;
+}
+
 void Damage(Engine& e, const Args& a, Reply& reply) {
     const std::string& name = a.Text("name");
     SceneObject* target = nullptr;
@@ -172,9 +203,200 @@ void Damage(Engine& e, const Args& a, Reply& reply) {
         if (!target && o.name == name && !o.IsDestroying()) target = &o;
     });
     if (!target) throw ScenarioError{"no object named \"" + name + "\""};
-    target->SendMessageUpwards("HitCallback", HealthManager::DamageInfo(target->GetTransform().Position(), Vector3::zero(),
-                                                                      a.Number("amount"), nullptr, nullptr));
+    // A hit on a named part comes from that part, with its collider as the
+    // body part, as a bullet striking it would report it.
+    SceneObject* at = target;
+    Collider* bodyPart = nullptr;
+    if (a.Has("part")) {
+        at = FindPart(*target, a.Text("part"));
+        if (!at) throw ScenarioError{"\"" + name + "\" has no part named \"" + a.Text("part") + "\""};
+        bodyPart = at->GetComponent<Collider>();
+        if (!bodyPart) bodyPart = at->GetComponentInChildren<Collider>(true);
+    }
+    at->SendMessageUpwards("HitCallback", HealthManager::DamageInfo(at->GetTransform().Position(), Vector3::zero(),
+                                                                  a.Number("amount"), bodyPart, nullptr));
     reply["id"] = target->InstanceId();
+    if (a.Has("part")) reply["part"] = ReplyText(at->name);
+}
+
+// ---- NPCs ----------------------------------------------------------------------
+
+// An NPC is a root object with an NPC's health; its brain goes when it dies.
+template <class F> void ForEachNpc(Engine& e, F&& f) {
+    ForEachObject(e, [&](SceneObject& o) {
+        if (o.IsDestroying() || !o.GetComponent<EnemyAI::EnemyHealth>()) return;
+        f(o);
+    });
+}
+
+Reply PointOrNull(Vector3 p) { return p.IsFinite() ? ReplyPoint(p) : Reply(nullptr); }
+
+Reply DescribeNpc(SceneObject& o) {
+    auto* health = o.GetComponent<EnemyAI::EnemyHealth>();
+    auto* brain = o.GetComponent<EnemyAI::StateController>();
+    auto* group = o.GetComponent<GroupIdentity>();
+    Reply d = Reply::object();
+    d["id"] = o.InstanceId();
+    d["name"] = ReplyText(o.name);
+    d["group"] = group ? Reply(group->ID) : Reply(nullptr);
+    d["position"] = ReplyPoint(o.GetTransform().Position());
+    if (brain) {
+        d["state"] = brain->currentState ? Reply(ReplyText(brain->currentState->Id())) : Reply(nullptr);
+        SceneObject* enemy = brain->aimTarget.Get();
+        d["aimTarget"] = enemy ? Reply(enemy->InstanceId()) : Reply(nullptr);
+        d["personalTarget"] = PointOrNull(brain->personalTarget);
+        d["Aiming"] = brain->Aiming();
+        d["Strafing"] = brain->Strafing();
+        d["bullets"] = brain->bullets;
+        d["reloading"] = brain->reloading;
+        d["coverSpot"] = PointOrNull(brain->CoverSpot());
+    } else {  // dead: the brain went with the body's behaviours
+        d["state"] = nullptr;
+        d["aimTarget"] = nullptr;
+    }
+    d["health"] = ReplyNumber(health->health);
+    d["dead"] = health->dead;
+    return d;
+}
+
+void Npcs(Engine& e, const Args& a, Reply& reply) {
+    Reply list = Reply::array();
+    ForEachNpc(e, [&](SceneObject& o) {
+        if (!a.Has("id") || o.InstanceId() == a.Whole("id")) list.push_back(DescribeNpc(o));
+    });
+    if (a.Has("id") && list.empty()) throw ScenarioError{"no NPC with id " + std::to_string(a.Whole("id"))};
+    reply["npcs"] = list;
+}
+
+void Covers(Engine& e, Reply& reply) {
+    SceneObject* gc = e.FindWithTag("GameController");
+    auto* index = gc ? gc->GetComponent<EnemyAI::CoverLookup>() : nullptr;
+    if (!index) throw ScenarioError{"no cover index in this scene (the first NPC builds it)"};
+    Reply list = Reply::array();
+    const auto& covers = index->Covers();
+    const auto& spots = index->AllCoverSpots();
+    for (size_t i = 0; i < covers.size() && i < spots.size(); ++i) {
+        SceneObject* c = covers[i].Get();
+        if (!c) continue;
+        Reply item = Reply::object();
+        item["id"] = c->InstanceId();
+        item["name"] = ReplyText(c->name);
+        Reply pts = Reply::array();
+        for (Vector3 p : spots[i]) pts.push_back(ReplyPoint(p));
+        item["spots"] = pts;
+        list.push_back(item);
+    }
+    reply["covers"] = list;
+}
+
+// The groups of a fight: {"0": ["Rifleman", 5], ...}.
+std::string CheckFightGroups(const nlohmann::json& v) {
+    const char* shape = "must map group numbers (\"0\" to \"1000\") to [NPC name, count from 1 to 200]";
+    if (v.empty()) return shape;
+    int total = 0;
+    for (auto it = v.begin(); it != v.end(); ++it) {
+        const std::string& key = it.key();
+        if (key.empty() || key.size() > 4 || key.find_first_not_of("0123456789") != std::string::npos ||
+            std::stoi(key) > kMaxGroup)
+            return shape;
+        const auto& entry = it.value();
+        if (!entry.is_array() || entry.size() != 2 || !entry[0].is_string() || entry[0].get_ref<const std::string&>().empty() ||
+            !entry[1].is_number())
+            return shape;
+        double n = entry[1].get<double>();
+        if (!std::isfinite(n) || std::floor(n) != n || n < 1 || n > kMaxFighters) return shape;
+        total += static_cast<int>(n);
+    }
+    if (total > kMaxFightersInAll) return "must place at most 400 NPCs in all";
+    return "";
+}
+
+void Fight(ScenarioRunner& runner, const Args& a, Reply& reply) {
+    Engine& e = runner.GetEngine();
+    ObjectSpawner& spawner = RequireSpawner();
+    if (!GroupManager::Instance) throw ScenarioError{"no group registry in this scene"};
+    struct Side {
+        int group;
+        Template* prefab;
+        int count;
+        std::vector<Ref<SceneObject>> members;
+        int deaths = 0;
+    };
+    std::vector<Side> sides;
+    // Every name is found before anything is placed.
+    for (auto it = a.Object("groups").begin(); it != a.Object("groups").end(); ++it) {
+        const std::string& npcName = it.value()[0].get_ref<const std::string&>();
+        Template* prefab = nullptr;
+        for (auto& entry : spawner.npcObjects)
+            if (entry && entry->Name == npcName && entry->Prefab) prefab = entry->Prefab.Get();
+        if (!prefab) throw ScenarioError{"no NPC named \"" + npcName + "\" in the catalogue"};
+        sides.push_back({std::stoi(it.key()), prefab, it.value()[1].get<int>(), {}});
+    }
+    const float pi = 3.14159265f;
+    for (size_t s = 0; s < sides.size(); ++s) {
+        Side& side = sides[s];
+        float angle = 2.0f * pi * static_cast<float>(s) / static_cast<float>(sides.size());
+        Vector3 centre{kFightRadius * std::cos(angle), 0, kFightRadius * std::sin(angle)};
+        Vector3 inward = (Vector3::zero() - centre).Normalized();
+        Vector3 across{-inward.z, 0, inward.x};
+        Quaternion facing = Quaternion::LookRotation(inward, Vector3::up());
+        for (int i = 0; i < side.count; ++i) {
+            float col = static_cast<float>(i % kFightRow) - (kFightRow - 1) * 0.5f;
+            float row = static_cast<float>(i / kFightRow);
+            Vector3 at = centre + across * (col * kFightSpacing) - inward * (row * kFightSpacing) + Vector3{0, 0.1f, 0};
+            SceneObject* o = nullptr;
+            // A spot inside a prop is tried a little to the side, then given up.
+            for (int attempt = 0; attempt < 4 && !o; ++attempt) {
+                try {
+                    o = PlaceTemplateCopy(e, *side.prefab, at + across * (0.7f * static_cast<float>(attempt)), facing);
+                } catch (const ScenarioError&) {
+                }
+            }
+            if (!o) continue;
+            GroupManager::Instance->AddToGroup(side.group, o);
+            side.members.emplace_back(o);
+        }
+    }
+    const float start = Time::GameTime();
+    const float until = start + (a.Has("seconds") ? a.Number("seconds") : 60.0f);
+    Reply lastDeath = nullptr;
+    auto standing = [](const Side& side) {
+        int n = 0;
+        for (auto& m : side.members) {
+            SceneObject* o = m.Get();
+            auto* h = o ? o->GetComponent<EnemyAI::EnemyHealth>() : nullptr;
+            n += h && !h->dead;
+        }
+        return n;
+    };
+    std::vector<int> before;
+    for (auto& side : sides) before.push_back(standing(side));
+    for (;;) {
+        int sidesLeft = 0;
+        for (size_t s = 0; s < sides.size(); ++s) {
+            int now = standing(sides[s]);
+            if (now < before[s]) {
+                sides[s].deaths += before[s] - now;
+                lastDeath = ReplyNumber(Time::GameTime() - start);
+            }
+            before[s] = now;
+            sidesLeft += now > 0;
+        }
+        if (sidesLeft <= 1 || Time::GameTime() >= until) break;
+        e.Frame(ScenarioRunner::kFrameTime);
+    }
+    Reply survivors = Reply::object(), deaths = Reply::object(), placed = Reply::object();
+    for (size_t s = 0; s < sides.size(); ++s) {
+        std::string key = std::to_string(sides[s].group);
+        survivors[key] = before[s];
+        deaths[key] = sides[s].deaths;
+        placed[key] = static_cast<int>(sides[s].members.size());
+    }
+    reply["placed"] = placed;
+    reply["survivors"] = survivors;
+    reply["deaths"] = deaths;
+    reply["lastDeath"] = lastDeath;
+    reply["seconds"] = ReplyNumber(Time::GameTime() - start);
 }
 
 void Select(const Args& a, Reply& reply) {
@@ -300,8 +522,14 @@ void RegisterScenarioCommands(ScenarioRunner& runner) {
          }},
         {"button", {arg::Text("name").Required(), arg::Duration("hold")}, [r](const Args& a, Reply&) { HoldButton(*r, a); }},
         {"damage",
-         {arg::Text("name").Required(), arg::Number("amount", 0.0, kMaxDamage).Required()},
+         {arg::Text("name").Required(), arg::Number("amount", 0.0, kMaxDamage).Required(), arg::Text("part")},
          [&e](const Args& a, Reply& reply) { Damage(e, a, reply); }},
+        {"npc", {arg::Whole("id", std::numeric_limits<int>::min(), std::numeric_limits<int>::max())},
+         [&e](const Args& a, Reply& reply) { Npcs(e, a, reply); }},
+        {"cover", {}, [&e](const Args&, Reply& reply) { Covers(e, reply); }},
+        {"fight",
+         {arg::Object("groups", CheckFightGroups).Required(), arg::Duration("seconds")},
+         [r](const Args& a, Reply& reply) { Fight(*r, a, reply); }},
         {"screenshot", {arg::Text("file").Required()}, [&e](const Args& a, Reply& reply) { Screenshot(e, a, reply); }},
         {"prefs", {}, [](const Args&, Reply& reply) { PrefsValues(reply); }},
         {"events", {}, [](const Args&, Reply& reply) { Events(reply); }},

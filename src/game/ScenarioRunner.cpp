@@ -55,6 +55,13 @@ ScenarioArg Duration(std::string name) {
     a.kind = ScenarioArg::Kind::Duration;
     return a;
 }
+ScenarioArg Object(std::string name, std::function<std::string(const nlohmann::json&)> check) {
+    ScenarioArg a;
+    a.name = std::move(name);
+    a.kind = ScenarioArg::Kind::Object;
+    a.check = std::move(check);
+    return a;
+}
 }  // namespace scenario_arg
 
 namespace {
@@ -124,6 +131,10 @@ std::string CheckMember(const ScenarioArg& a, const nlohmann::json& v, ScenarioA
             out = Vector3{static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2])};
             return "";
         }
+        case K::Object:
+            if (!v.is_object()) return "must be an object";
+            out = v;
+            return "";
     }
     return "has a kind the runner does not know";
 }
@@ -160,6 +171,11 @@ int ScenarioArgs::Whole(std::string_view name) const {
 Vector3 ScenarioArgs::Point(std::string_view name) const {
     const Vector3* v = Get<Vector3>(name);
     return v ? *v : Vector3::zero();
+}
+const nlohmann::json& ScenarioArgs::Object(std::string_view name) const {
+    static const nlohmann::json none = nlohmann::json::object();
+    const nlohmann::json* v = Get<nlohmann::json>(name);
+    return v ? *v : none;
 }
 
 // ---- the runner --------------------------------------------------------------------

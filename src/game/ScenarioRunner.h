@@ -37,6 +37,7 @@ struct ScenarioArg {
         Whole,     // a whole number within [min, max] (1.0 counts, 1.5 does not)
         Point,     // [x, y, z], each within [min, max]
         Duration,  // seconds within [0, kMaxSeconds]
+        Object,    // a JSON object; `check` looks inside it
     };
     std::string name;
     Kind kind = Kind::Text;
@@ -63,6 +64,7 @@ ScenarioArg Number(std::string name, double min, double max);
 ScenarioArg Whole(std::string name, int min, int max);
 ScenarioArg Point(std::string name);
 ScenarioArg Duration(std::string name);
+ScenarioArg Object(std::string name, std::function<std::string(const nlohmann::json&)> check);
 }  // namespace scenario_arg
 
 // The checked members of one command, in the types their kinds promise.
@@ -70,13 +72,14 @@ ScenarioArg Duration(std::string name);
 // is a programming error (a failed check; the safe value comes back).
 class ScenarioArgs {
 public:
-    using Value = std::variant<std::string, bool, double, int, Vector3>;
+    using Value = std::variant<std::string, bool, double, int, Vector3, nlohmann::json>;
     bool Has(std::string_view name) const { return values_.count(std::string(name)) != 0; }
     const std::string& Text(std::string_view name) const;
     bool Flag(std::string_view name) const;
     float Number(std::string_view name) const;  // also Duration
     int Whole(std::string_view name) const;
     Vector3 Point(std::string_view name) const;
+    const nlohmann::json& Object(std::string_view name) const;
     void Set(std::string name, Value v) { values_[std::move(name)] = std::move(v); }
 
 private:
