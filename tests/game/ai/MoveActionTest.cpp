@@ -286,11 +286,19 @@ TEST_F(Move, FindCoverKeepsTheHeldSpotWhenTheOfferIsNoBetterOrTaken) {
         if (c.otherOffset != kNowhere) other->SetCoverSpot(offered + c.otherOffset);
         npc->SetCoverSpot(c.held);
         npc->variables.shotsInRound = 4;
+        ASSERT_TRUE(npc->nav->SetDestination({5, 0, -5}));
+        Frames(1);
+        const Vector3 start = Position(npc);
         find->OnEnableAction(*npc);
         EXPECT_EQ(npc->CoverSpot(), c.held);
         EXPECT_EQ(npc->coverHash, -1) << "no cover taken";
         EXPECT_EQ(npc->nav->Destination(), c.held) << "runs to the spot it holds";
         EXPECT_EQ(npc->variables.currentShots, 4.0f);
+        if (c.held == kNowhere) {
+            // Nowhere to run: the earlier destination is dropped and it stays.
+            Frames(30);
+            EXPECT_LT(Vector3::Distance(Position(npc), start), 0.05f);
+        }
         other->SetCoverSpot(kNowhere);
         npc->SetCoverSpot(kNowhere);
         npc->Owner().SetActive(false);
