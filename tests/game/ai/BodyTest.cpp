@@ -290,6 +290,8 @@ TEST_F(Body, StepSoundsNeverRepeatAClipInARow) {
 
 TEST_F(Body, AWalkingNpcStepsWithAlternateFeetAndAStandingOneIsSilent) {
     SceneObject* npc = Spawn("rifleman");
+    // The brain stays out of it: its patrol would take the agent to a route of its own.
+    npc->GetComponent<StateController>()->SetEnabled(false);
     auto* steps = npc->GetComponent<EnemyFootsteps>();
     Frames(30);
     EXPECT_FALSE(steps->playedLeftFoot || steps->playedRightFoot) << "standing still makes no sound";
