@@ -675,6 +675,16 @@ TEST_F(Combat, ARiflemanAimsAndShootsAnotherNpc) {
     ASSERT_NE(muzzle, nullptr);
     const Vector3 barrel = muzzle->Parent()->GetTransform().Forward();
     EXPECT_GT(Vector3::Dot(-muzzle->GetTransform().Right(), barrel), 0.999f);
+    // The flash bursts out of the barrel.
+    SceneObject* flash = nullptr;
+    for (int f = 0; f < 20 && !flash; ++f) {
+        Frame();
+        flash = muzzle->FindChild("Muzzle Flash");
+    }
+    ASSERT_NE(flash, nullptr);
+    auto* burst = flash->GetComponentInChildren<ParticleEffect>();
+    ASSERT_NE(burst, nullptr);
+    EXPECT_GT(Vector3::Dot(burst->GetTransform().Forward(), barrel), 0.999f);
 }
 
 }  // namespace
