@@ -236,7 +236,9 @@ TEST_F(Combat, TheShotCycleFiresOnlyWhenItShould) {
         EXPECT_EQ(npc->bullets, c.expectBullets) << c.label;
         EXPECT_TRUE(npc->focusSight) << c.label << ": an attacker keeps its eyes on the target";
         EXPECT_NEAR(npc->variables.blindEngageTimer, 20 * kDt * c.timeScale, 1e-4f) << c.label;
-        if (c.rate == 0) EXPECT_EQ(npc->variables.shotTimer, 0) << c.label;
+        if (c.rate == 0) {
+            EXPECT_EQ(npc->variables.shotTimer, 0) << c.label;
+        }
         Destroy(&npc->Owner());
         engine->Advance(1.5f);  // the effects go
     }
