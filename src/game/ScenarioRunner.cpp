@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "game/StartLevel.h"
+#include "spawner/ObjectSpawner.h"
 #include "platform/log/Check.h"
 #include "platform/log/Utf8.h"
 #include "platform/scene/Engine.h"
@@ -279,10 +280,22 @@ bool ScenarioRunner::Check(const nlohmann::json& commands, std::string& message)
 
 bool ScenarioRunner::SettleStartScene(std::string& message) {
     for (int i = 0; i < kMaxSettleFrames && StartLevel::Waiting(engine_); ++i) engine_.Frame(kFrameTime);
-    if (!StartLevel::Waiting(engine_)) return true;
-    message = "scenario: the start scene \"" + engine_.ActiveScene().Name() + "\" did not load the scene it asks for within " +
-              std::to_string(kMaxSettleFrames) + " frames";
-    return false;
+    if (StartLevel::Waiting(engine_)) {
+        message = "scenario: the start scene \"" + engine_.ActiveScene().Name() +
+                  "\" did not load the scene it asks for within " + std::to_string(kMaxSettleFrames) + " frames";
+        return false;
+    }
+    // A level's spawner makes its icons and chooses the first prop behind a
+    // loading screen; commands start once the level is shown, so a first
+    // `select` is not undone by that choice.
+    auto starting = [] { return ObjectSpawner::Instance && !ObjectSpawner::Instance->StartUpDone(); };
+    for (int i = 0; i < kMaxLoadingFrames && starting(); ++i) engine_.Frame(kFrameTime);
+    if (starting()) {
+        message = "scenario: the level's spawner did not finish starting within " + std::to_string(kMaxLoadingFrames) +
+                  " frames";
+        return false;
+    }
+    return true;
 }
 
 int ScenarioRunner::Run(const nlohmann::json& commands, std::ostream& out, std::ostream& err) {

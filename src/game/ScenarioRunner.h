@@ -102,6 +102,8 @@ public:
     static constexpr double kMaxCoordinate = 100000.0;
     // Frames the start scene gets to finish the scene change it asked for.
     static constexpr int kMaxSettleFrames = 10;
+    // Frames the level's spawner may take to make its icons before the first command.
+    static constexpr int kMaxLoadingFrames = 600;
 
     // Fills `reply` (which already holds "cmd"); throws ScenarioError when
     // the command cannot be done in the current state of the game.

@@ -241,6 +241,7 @@ Routine ObjectSpawner::StartUp() {
     LoadData();
     // Everything the first frame of the level shows is in place.
     if (GetPrefabSprite* icons = spriteRenderer.Get()) icons->EndLoading();
+    startUpDone_ = true;
 }
 
 void ObjectSpawner::Tick() {

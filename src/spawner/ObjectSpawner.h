@@ -111,6 +111,8 @@ public:
     // IsLockedWithoutUses entries; null when no other entry can be reached
     // that way.
     ObjectData* StepProps(int step) const;
+    // The start-up routine has made the icons and chosen the first prop.
+    bool StartUpDone() const { return startUpDone_; }
 
     // The HUD's controls reach the spawner by these names.
     bool ReceiveMessage(std::string_view name, const MessageArg& arg) override;
@@ -131,4 +133,5 @@ private:
     ObjectData missingEntry_;
     Routine StartUp();
     void ShowCount(const ObjectData& data);
+    bool startUpDone_ = false;
 };

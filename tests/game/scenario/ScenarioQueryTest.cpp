@@ -172,6 +172,24 @@ TEST_F(ScenarioQuery, TheFirstCommandRunsInTheSceneTheStartSceneLoads) {
     EXPECT_EQ(lines[3]["objects"][0]["id"], lines[1]["object"]["id"]);
 }
 
+TEST_F(ScenarioQuery, AFirstChoiceIsNotUndoneByTheLevelsStartUp) {
+    // The level's spawner picks the first prop once its icons are made; a
+    // scenario's first command comes after that.
+    ASSERT_TRUE(engine->LoadSceneNow("scenes/sandbox", 1));
+    auto lines = Run(R"([
+        {"cmd":"select","name":"Brawler"},
+        {"cmd":"advance","seconds":0.5},
+        {"cmd":"spawn"},
+        {"cmd":"advance","seconds":0.1},
+        {"cmd":"query","name":"Brawler"}
+    ])");
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0]["selected"], "Brawler") << lines[0];
+    int live = 0;
+    for (auto& o : lines[4]["objects"]) live += !o["preview"].get<bool>() && o["name"] == "Brawler";
+    EXPECT_EQ(live, 1) << lines[4];
+}
+
 TEST_F(ScenarioQuery, AChosenSceneIsKept) {
     RegisterAnimTypes();
     ASSERT_TRUE(engine->LoadSceneNow("scenes/characters"));
