@@ -131,8 +131,9 @@ TEST_F(Optimizer, ASwitchedOffNpcSlidesUntilTwoUnitsFromItsStoredDestination) {
         hub->OptimizePass();
         Vector3 afterSecond = n.obj->GetTransform().Position();
         EXPECT_NEAR(Vector3::Distance(afterFirst, afterSecond), c.movedPerPass, 1e-4f);
-        if (c.movedPerPass > 0)  // straight towards the destination
+        if (c.movedPerPass > 0) {  // straight towards the destination
             EXPECT_LT(Vector3::Distance(afterSecond, dest), Vector3::Distance(start, dest) - 0.2f);
+        }
     }
 }
 
