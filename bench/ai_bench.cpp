@@ -21,30 +21,13 @@
 #include "platform/render/Screen.h"
 #include "platform/scene/Engine.h"
 #include "platform/store/Prefs.h"
+#include "support/BenchLevel.h"
 
 namespace {
 using namespace EnemyAI;
 
-struct Level {
-    std::unique_ptr<Engine> engine;
-    Level() {
-        Log::SetEcho(false);
-        Prefs::Close();
-        RegisterGameTypes();
-        EngineOptions o;
-        const char* src = std::getenv("SANDBOX_SOURCE");
-        o.assetsRoot = std::string(src ? src : ".") + "/assets";
-        engine = std::make_unique<Engine>(o);
-        Screen::Set(1280, 720);
-        RegisterContentTextures(engine->Assets());
-        RegisterRenderAssets(engine->Assets());
-        engine->AddModule(std::make_unique<PhysicsWorld>());
-        engine->AddModule(std::make_unique<NavigationSystem>());
-        engine->AddModule(std::make_unique<AnimationSystem>());
-        engine->AddModule(std::make_unique<AudioSystem>(AudioOptions{AudioOptions::Device::Silent}));
-        engine->LoadSceneNow("scenes/sandbox", 1);
-        engine->RunFrames(5, 1.0f / 60.0f);
-    }
+struct Level : BenchLevel {
+    Level() : BenchLevel({.characters = true}) {}
     // 100 NPCs of the three kinds on a 10 x 10 grid in the open middle of the level.
     std::vector<StateController*> Crowd() {
         const char* kinds[] = {"rifleman", "pistol_fighter", "brawler"};

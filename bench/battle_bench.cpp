@@ -28,6 +28,7 @@
 #include "platform/scene/Random.h"
 #include "platform/scene/Template.h"
 #include "platform/store/Prefs.h"
+#include "support/BenchLevel.h"
 
 namespace {
 constexpr float kFrame = 1.0f / 60.0f;
@@ -36,25 +37,7 @@ struct Battle {
     std::unique_ptr<Engine> engine;
     std::vector<Ref<SceneObject>> npcs;
 
-    Battle() {
-        Log::SetEcho(false);
-        Prefs::Close();
-        RegisterGameTypes();
-        EngineOptions o;
-        const char* src = std::getenv("SANDBOX_SOURCE");
-        o.assetsRoot = std::string(src ? src : ".") + "/assets";
-        engine = std::make_unique<Engine>(o);
-        Screen::Set(1280, 720);
-        RegisterContentTextures(engine->Assets());
-        RegisterRenderAssets(engine->Assets());
-        engine->AddModule(std::make_unique<PhysicsWorld>());
-        engine->AddModule(std::make_unique<NavigationSystem>());
-        engine->AddModule(std::make_unique<AnimationSystem>());
-        engine->AddModule(std::make_unique<AudioSystem>(AudioOptions{AudioOptions::Device::Silent}));
-        engine->LoadSceneNow("scenes/sandbox", 1);
-        Random::InitState(7);
-        engine->RunFrames(5, kFrame);
-    }
+    Battle() : engine(std::move(BenchLevel({.characters = true, .seeded = true, .seed = 7}).engine)) {}
     Template* Load(const std::string& id) { return engine->Assets().Load<Template>(id); }
     SceneObject* Place(Template* t, Vector3 at, Quaternion r = Quaternion::identity()) {
         SceneObject* o = Instantiate(t, at, r);

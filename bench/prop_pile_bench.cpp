@@ -23,6 +23,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/Template.h"
 #include "platform/store/Prefs.h"
+#include "support/BenchLevel.h"
 
 namespace {
 std::atomic<long long> gAllocations{0};
@@ -44,25 +45,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double MsSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
-struct Level {
-    std::unique_ptr<Engine> engine;
-    Level() {
-        Log::SetEchoLevel(LogLevel::Warning);
-        Prefs::Close();
-        RegisterGameTypes();
-        EngineOptions o;
-        const char* src = std::getenv("SANDBOX_SOURCE");
-        o.assetsRoot = std::string(src ? src : ".") + "/assets";
-        engine = std::make_unique<Engine>(o);
-        Screen::Set(1280, 720);
-        RegisterContentTextures(engine->Assets());
-        engine->AddModule(std::make_unique<PhysicsWorld>());
-        engine->AddModule(std::make_unique<AudioSystem>(AudioOptions{AudioOptions::Device::Silent}));
-        RegisterRenderAssets(engine->Assets());
-        engine->LoadSceneNow("scenes/sandbox", 1);
-        engine->RunFrames(5, 1.0f / 60.0f);
-    }
-};
+using Level = BenchLevel;
 
 // Inert props only (nothing that explodes or breaks), so the pile stays a pile.
 const char* kProps[] = {"templates/props/wooden_crate", "templates/props/metal_crate", "templates/props/sandbag",

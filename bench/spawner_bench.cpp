@@ -21,29 +21,11 @@
 #include "platform/scene/Engine.h"
 #include "platform/store/Prefs.h"
 #include "spawner/ObjectSpawner.h"
+#include "support/BenchLevel.h"
 
 namespace {
-struct Level {
-    std::unique_ptr<Engine> engine;
-    // The headless renderer still plans each frame (its statistics are kept);
-    // simulation figures leave it out.
-    explicit Level(bool withRenderer = true) {
-        Log::SetEcho(false);
-        Prefs::Close();
-        RegisterGameTypes();
-        EngineOptions o;
-        const char* src = std::getenv("SANDBOX_SOURCE");
-        o.assetsRoot = std::string(src ? src : ".") + "/assets";
-        engine = std::make_unique<Engine>(o);
-        Screen::Set(1280, 720);
-        RegisterContentTextures(engine->Assets());
-        engine->AddModule(std::make_unique<PhysicsWorld>());
-        engine->AddModule(std::make_unique<AudioSystem>(AudioOptions{AudioOptions::Device::Silent}));
-        if (withRenderer) engine->AddModule(RenderModule::Headless());
-        else RegisterRenderAssets(engine->Assets());
-        engine->LoadSceneNow("scenes/sandbox", 1);
-        engine->RunFrames(5, 1.0f / 60.0f);
-    }
+struct Level : BenchLevel {
+    explicit Level(bool withRenderer = true) : BenchLevel({.renderer = withRenderer}) {}
     ObjectSpawner& Spawner() { return *ObjectSpawner::Instance; }
 };
 

@@ -26,7 +26,7 @@
 #include "platform/render/RenderModule.h"
 #include "platform/render/RenderTypes.h"
 #include "game/ContentTextures.h"
-#include "support/GameFixture.h"
+#include "support/NpcWorld.h"
 
 #include <cmath>
 
@@ -46,23 +46,11 @@ public:
     }
 };
 
-class Body : public GameFixture {
+class Body : public NpcWorld {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        RegisterAnimTypes();
-        RegisterNavTypes();
-        RegisterRenderAssets(engine->Assets());
-        RegisterContentTextures(engine->Assets());
-        engine->AddModule(std::make_unique<PhysicsWorld>());
-        engine->AddModule(std::make_unique<NavigationSystem>());
-        engine->AddModule(std::make_unique<AnimationSystem>());
-        engine->AddModule(std::make_unique<AudioSystem>(AudioOptions{AudioOptions::Device::Silent}));
-        engine->AddModule(RenderModule::Headless());
-        SceneObject* ground = engine->CreateObject("Ground");
-        ground->GetTransform().SetPosition({0, -0.5f, 0});
-        ground->GetTransform().SetLocalScale({40, 1, 40});
-        ground->AddComponent<BoxCollider>();
+        SetUpWorld(40);
         SceneObject* cam = engine->CreateObject("Main Camera");
         cam->SetTag("MainCamera");
         cam->GetTransform().SetPosition({0, 1.6f, -6});
@@ -71,7 +59,6 @@ protected:
         gameController->SetTag("GameController");
         gameController->AddComponent<GroupManager>();
         headShots = gameController->AddComponent<HeadShotCounter>();
-        engine->Module<NavigationSystem>()->Bake();
     }
     SceneObject* Spawn(const std::string& kind, Vector3 at = {}) {
         auto* t = engine->Assets().Load<Template>("templates/npc/" + kind);

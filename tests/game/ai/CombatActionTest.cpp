@@ -41,7 +41,7 @@
 #include "platform/scene/Template.h"
 #include "platform/scene/Time.h"
 #include "game/ContentTextures.h"
-#include "support/GameFixture.h"
+#include "support/NpcWorld.h"
 
 using namespace EnemyAI;
 
@@ -66,25 +66,11 @@ public:
     }
 };
 
-class Combat : public GameFixture {
+class Combat : public NpcWorld {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        RegisterAnimTypes();
-        RegisterNavTypes();
-        RegisterRenderAssets(engine->Assets());
-        RegisterContentTextures(engine->Assets());
-        engine->AddModule(std::make_unique<PhysicsWorld>());
-        engine->AddModule(std::make_unique<NavigationSystem>());
-        engine->AddModule(std::make_unique<AnimationSystem>());
-        engine->AddModule(std::make_unique<AudioSystem>(AudioOptions{AudioOptions::Device::Silent}));
-        engine->AddModule(RenderModule::Headless());
-        SceneObject* ground = engine->CreateObject("Ground");
-        ground->GetTransform().SetPosition({0, -0.5f, 0});
-        ground->GetTransform().SetLocalScale({60, 1, 60});
-        ground->AddComponent<BoxCollider>();
-        engine->Module<NavigationSystem>()->Bake();
-
+        SetUpWorld(60);
         remain = Add<State>("remain");
         general = Add<GeneralStats>("general");
         general->shotMask = LayerMask((1u << 0) | (1u << kCoverLayer));
@@ -106,10 +92,6 @@ protected:
     void TearDown() override {
         Time::SetTimeScale(1);
         GameFixture::TearDown();
-    }
-    template <class T>
-    T* Add(const std::string& id) {
-        return static_cast<T*>(engine->Assets().Add("test/" + id, std::make_unique<T>()));
     }
     State* StateWith(const std::string& id, std::vector<Action*> actions) {
         State* s = Add<State>("states/" + id);
