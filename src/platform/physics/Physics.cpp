@@ -309,21 +309,95 @@ std::vector<RaycastHit> Physics::BoxCastAll(Vector3 center, Vector3 halfExtents,
     return Sweep(*box, center, orientation, direction, maxDistance, mask, triggers, false);
 }
 
+namespace {
+// The collision objects whose bounding boxes meet a box, from the broadphase.
+struct BoxCandidates : btBroadphaseAabbCallback {
+    std::vector<const btCollisionObject*> objects;
+    bool process(const btBroadphaseProxy* proxy) override {
+        objects.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+};
+
+// Whether a sphere touches a convex shape at `pose`. Boxes, spheres and
+// capsules (what bodies, ragdolls and most scenery are made of) are measured
+// directly; other convex shapes go through the general distance solver.
+bool SphereTouches(const btConvexShape& shape, const btTransform& pose, const btVector3& centre, float radius) {
+    const btVector3 local = pose.invXform(centre);
+    switch (shape.getShapeType()) {
+        case SPHERE_SHAPE_PROXYTYPE: {
+            const float reach = static_cast<const btSphereShape&>(shape).getRadius() + radius;
+            return local.length2() <= reach * reach;
+        }
+        case BOX_SHAPE_PROXYTYPE: {
+            const btVector3 h = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+            const btVector3 nearest(std::clamp(local.x(), -h.x(), h.x()), std::clamp(local.y(), -h.y(), h.y()),
+                                    std::clamp(local.z(), -h.z(), h.z()));
+            return (local - nearest).length2() <= radius * radius;
+        }
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+            const int up = capsule.getUpAxis();
+            const float half = capsule.getHalfHeight();
+            btVector3 nearest(0, 0, 0);
+            nearest[up] = std::clamp(local[up], -half, half);
+            const float reach = capsule.getRadius() + radius;
+            return (local - nearest).length2() <= reach * reach;
+        }
+        default: {
+            btGjkEpaSolver2::sResults r;
+            return btGjkEpaSolver2::SignedDistance(centre, radius, &shape, pose, r) <= 0.0f;
+        }
+    }
+}
+}  // namespace
+
+// Colliders touching a sphere. The broadphase names the candidates and each
+// collider's own shape is measured against the sphere, which costs far less
+// than a full contact test per candidate; triangle meshes still get one.
 static std::vector<Collider*> Overlap(Vector3 center, float radius, LayerMask mask, QueryTriggers triggers,
                                       bool stopAtFirst) {
     if (!center.IsFinite() || !std::isfinite(radius) || radius <= 0) return {};
     WorldImpl* w = ReadyWorld();
     if (!w) return {};
-    btSphereShape s(radius);
-    btCollisionObject probe;
-    probe.setCollisionShape(&s);
-    probe.setWorldTransform(ToBt(center, Quaternion::identity()));
-    OverlapCallback cb;
-    cb.filter = {mask, triggers == QueryTriggers::Collide};
-    cb.probe = &probe;
-    cb.stopAtFirst = stopAtFirst;
-    w->world.contactTest(&probe, cb);
-    return std::move(cb.ordered);
+    Filter filter{mask, triggers == QueryTriggers::Collide};
+    const btVector3 c = ToBt(center), reach(radius, radius, radius);
+    BoxCandidates candidates;
+    w->broadphase.aabbTest(c - reach, c + reach, candidates);
+
+    std::vector<Collider*> ordered;
+    std::unordered_set<const Collider*> found;
+    std::unique_ptr<btSphereShape> probeShape;
+    std::unique_ptr<btCollisionObject> probe;
+    auto touches = [&](const btCollisionObject* object, Collider& collider) {
+        const btConvexShape* shape;
+        btTransform pose;
+        if (ConvexOf(collider, shape, pose)) return SphereTouches(*shape, pose, c, radius);
+        if (!probe) {
+            probeShape = std::make_unique<btSphereShape>(radius);
+            probe = std::make_unique<btCollisionObject>();
+            probe->setCollisionShape(probeShape.get());
+            probe->setWorldTransform(ToBt(center, Quaternion::identity()));
+        }
+        OverlapCallback cb;
+        cb.filter = filter;
+        cb.probe = probe.get();
+        w->world.contactPairTest(probe.get(), const_cast<btCollisionObject*>(object), cb);
+        return cb.found.count(&collider) > 0;
+    };
+    for (const btCollisionObject* object : candidates.objects) {
+        if (!filter.ObjectMayHit(object)) continue;
+        auto* actor = static_cast<const Actor*>(object->getUserPointer());
+        const int parts = actor->single ? 1 : static_cast<int>(actor->body->parts.size());
+        for (int i = 0; i < parts; ++i) {
+            Collider* collider = filter.Accept(object, actor->single ? -1 : i);
+            if (!collider || found.count(collider) || !touches(object, *collider)) continue;
+            found.insert(collider);
+            ordered.push_back(collider);
+            if (stopAtFirst) return ordered;
+        }
+    }
+    return ordered;
 }
 
 std::vector<Collider*> Physics::OverlapSphere(Vector3 center, float radius, LayerMask mask, QueryTriggers triggers) {
