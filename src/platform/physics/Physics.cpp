@@ -312,7 +312,8 @@ std::vector<RaycastHit> Physics::BoxCastAll(Vector3 center, Vector3 halfExtents,
 namespace {
 // The collision objects whose bounding boxes meet a box, from the broadphase.
 struct BoxCandidates : btBroadphaseAabbCallback {
-    std::vector<const btCollisionObject*> objects;
+    std::vector<const btCollisionObject*>& objects;
+    explicit BoxCandidates(std::vector<const btCollisionObject*>& out) : objects(out) {}
     bool process(const btBroadphaseProxy* proxy) override {
         objects.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
         return true;
@@ -362,11 +363,15 @@ static std::vector<Collider*> Overlap(Vector3 center, float radius, LayerMask ma
     if (!w) return {};
     Filter filter{mask, triggers == QueryTriggers::Collide};
     const btVector3 c = ToBt(center), reach(radius, radius, radius);
-    BoxCandidates candidates;
+    // Kept between queries: the senses of every NPC ask several times a tick.
+    static std::vector<const btCollisionObject*> objects;
+    objects.clear();
+    BoxCandidates candidates(objects);
     w->broadphase.aabbTest(c - reach, c + reach, candidates);
 
+    // Every collider belongs to one collision object, as one of its parts,
+    // so no collider can be found twice.
     std::vector<Collider*> ordered;
-    std::unordered_set<const Collider*> found;
     std::unique_ptr<btSphereShape> probeShape;
     std::unique_ptr<btCollisionObject> probe;
     auto touches = [&](const btCollisionObject* object, Collider& collider) {
@@ -385,14 +390,13 @@ static std::vector<Collider*> Overlap(Vector3 center, float radius, LayerMask ma
         w->world.contactPairTest(probe.get(), const_cast<btCollisionObject*>(object), cb);
         return cb.found.count(&collider) > 0;
     };
-    for (const btCollisionObject* object : candidates.objects) {
+    for (const btCollisionObject* object : objects) {
         if (!filter.ObjectMayHit(object)) continue;
         auto* actor = static_cast<const Actor*>(object->getUserPointer());
         const int parts = actor->single ? 1 : static_cast<int>(actor->body->parts.size());
         for (int i = 0; i < parts; ++i) {
             Collider* collider = filter.Accept(object, actor->single ? -1 : i);
-            if (!collider || found.count(collider) || !touches(object, *collider)) continue;
-            found.insert(collider);
+            if (!collider || !touches(object, *collider)) continue;
             ordered.push_back(collider);
             if (stopAtFirst) return ordered;
         }
