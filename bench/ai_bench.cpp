@@ -10,17 +10,6 @@
 #include "ai/CoverLookup.h"
 #include "ai/GeneralStats.h"
 #include "ai/StateController.h"
-#include "game/ContentTextures.h"
-#include "game/GameTypes.h"
-#include "platform/anim/AnimationSystem.h"
-#include "platform/audio/AudioSystem.h"
-#include "platform/log/Log.h"
-#include "platform/nav/NavigationSystem.h"
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/render/RenderTypes.h"
-#include "platform/render/Screen.h"
-#include "platform/scene/Engine.h"
-#include "platform/store/Prefs.h"
 #include "support/BenchLevel.h"
 
 namespace {

@@ -12,17 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "game/ContentTextures.h"
-#include "game/GameTypes.h"
-#include "platform/audio/AudioSystem.h"
-#include "platform/log/Log.h"
 #include "platform/physics/PhysicsBody.h"
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/render/RenderTypes.h"
-#include "platform/render/Screen.h"
-#include "platform/scene/Engine.h"
 #include "platform/scene/Template.h"
-#include "platform/store/Prefs.h"
 #include "support/BenchLevel.h"
 
 namespace {

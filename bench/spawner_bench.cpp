@@ -8,18 +8,8 @@
 #include <fstream>
 #include <string>
 
-#include "game/ContentTextures.h"
-#include "game/GameTypes.h"
 #include "health/RedBarrel.h"
-#include "platform/audio/AudioSystem.h"
-#include "platform/log/Log.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
-#include "platform/render/RenderModule.h"
-#include "platform/render/RenderTypes.h"
-#include "platform/render/Screen.h"
-#include "platform/scene/Engine.h"
-#include "platform/store/Prefs.h"
 #include "spawner/ObjectSpawner.h"
 #include "support/BenchLevel.h"
 

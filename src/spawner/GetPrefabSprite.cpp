@@ -71,8 +71,8 @@ Sprite* GetPrefabSprite::GetSpriteFromPrefab(const Template* prefab) {
     // lights step aside for this one draw and come straight back, in their order.
     Light* iconLight = cam->GetComponent<Light>();
     std::vector<Light*> dimmed;
-    for (Light* l : engine.FindObjectsOfType<Light>())
-        if (l != iconLight && l->type == LightType::Directional && l->IsActiveAndEnabled()) dimmed.push_back(l);
+    for (Light* l : Light::Enabled())
+        if (l != iconLight && l->type == LightType::Directional) dimmed.push_back(l);
     for (Light* l : dimmed) l->SetEnabled(false);
     if (iconLight) iconLight->SetEnabled(true);
     cam->Render();

@@ -17,6 +17,8 @@ public:
     bool shadows = false;
 
     Vector3 Direction() const { return GetTransform().Forward(); }
+    // Every light that is enabled on an active object, in the order they came on.
+    static const std::vector<Light*>& Enabled();
     void OnEnable() override;
     void OnDisable() override;
     ~Light() override;

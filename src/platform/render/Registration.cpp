@@ -22,6 +22,7 @@ Camera::~Camera() {
     if (RenderModule* m = RenderModule::Get()) m->ForgetCamera(*this);
 }
 SANDBOX_LIVE_LIST(Light)
+const std::vector<Light*>& Light::Enabled() { return RenderRegistry::Live<Light>(); }
 SANDBOX_LIVE_LIST(LineStrip)
 SANDBOX_LIVE_LIST(Outline)
 SANDBOX_LIVE_LIST(ParticleEffect)

@@ -1,39 +1,11 @@
 #include <sstream>
 
-#include "game/ScenarioCommands.h"
-#include "game/ScenarioRunner.h"
-#include "platform/ads/AdSdk.h"
-#include "platform/ads/AdsModule.h"
 #include "platform/audio/AudioSystem.h"
-#include "platform/input/InputModule.h"
 #include "platform/ui/UiSystem.h"
-#include "support/SpawnerRig.h"
+#include "ScenarioRig.h"
 
 namespace {
-class Scenario : public SpawnerRig {
-protected:
-    void SetUp() override {
-        SpawnerRig::SetUp();
-        engine->AddModule(std::make_unique<InputModule>());
-        ads::Service::ResetForTests();
-        engine->AddModule(std::make_unique<AdsModule>());
-        runner = std::make_unique<ScenarioRunner>(*engine);
-        RegisterScenarioCommands(*runner);
-    }
-    // Runs the commands; returns the replies, one per line.
-    std::vector<nlohmann::json> Run(const std::string& text, int expectedCode = 0) {
-        std::stringstream out, err;
-        int code = runner->Run(nlohmann::json::parse(text), out, err);
-        EXPECT_EQ(code, expectedCode) << err.str();
-        std::vector<nlohmann::json> lines;
-        std::string line;
-        while (std::getline(out, line)) lines.push_back(nlohmann::json::parse(line));
-        errors = err.str();
-        return lines;
-    }
-    std::unique_ptr<ScenarioRunner> runner;
-    std::string errors;
-};
+class Scenario : public ScenarioRig {};
 
 TEST_F(Scenario, MalformedFilesAndUnknownCommandsRunNothing) {
     struct Case {
