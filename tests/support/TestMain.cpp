@@ -11,6 +11,9 @@
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    // The GL driver would keep compiled shaders in a cache under the user's
+    // home; a test run leaves the home alone.
+    ::setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
     // Tests read log lines through captures; keep stderr for failures.
     Log::SetEchoLevel(LogLevel::Error);
     // A failed engine check is a programming error: it fails the running test
