@@ -2,7 +2,11 @@
 
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/scene/Time.h"
+#include "player/BasicBehaviour.h"
+#include "player/camera/ThirdPersonOrbitCam.h"
+#include "platform/anim/AnimationController.h"
 #include "spawner/ObjectSpawner.h"
 
 void FreeCamera::VisitFields(FieldVisitor& v) {
@@ -13,12 +17,43 @@ void FreeCamera::VisitFields(FieldVisitor& v) {
     v("drivesSpawner", drivesSpawner);
     v("radius", radius, AtLeast(0.01f));
     v("collides", collides);
+    v("spectatorKey", spectatorKey);
 }
 
+namespace {
+// The orbit camera on the same object, when it has a player to follow.
+ThirdPersonOrbitCam* Follower(const Component& c) {
+    ThirdPersonOrbitCam* orbit = c.GetComponent<ThirdPersonOrbitCam>();
+    return orbit && orbit->FindPlayer() ? orbit : nullptr;
+}
+}  // namespace
+
 void FreeCamera::OnStart() {
+    TakeOverView();
+    if (ThirdPersonOrbitCam* orbit = Follower(*this)) orbit->SetEnabled(!spectating_);
+}
+
+void FreeCamera::TakeOverView() {
     Vector3 e = GetTransform().EulerAngles();
     pitch_ = e.x > 180 ? e.x - 360 : e.x;
     yaw_ = e.y;
+}
+
+bool FreeCamera::Spectating() const { return spectating_ || !Follower(*this); }
+
+bool FreeCamera::SetSpectating(bool on) {
+    ThirdPersonOrbitCam* orbit = Follower(*this);
+    if (!orbit) return false;
+    spectating_ = on;
+    if (on) TakeOverView();
+    orbit->SetEnabled(!on);
+    // The keys fly the camera now: the player stands still meanwhile.
+    SceneObject& player = *orbit->player;
+    if (auto* manager = player.GetComponent<BasicBehaviour>()) manager->SetEnabled(!on);
+    if (auto* anim = player.GetComponent<AnimationController>(); anim && on)
+        for (const char* p : {"Speed", "H", "V"})
+            if (anim->HasParameter(p)) anim->SetFloat(p, 0);
+    return true;
 }
 
 Vector3 FreeCamera::Fly(Vector3 delta) {
@@ -56,6 +91,12 @@ Vector3 FreeCamera::Fly(Vector3 delta) {
 }
 
 void FreeCamera::Tick() {
+    if (!spectatorKey.empty() && Input::GetKeyDown(spectatorKey)) SetSpectating(!spectating_);
+    if (Spectating()) FlyTick();
+    DriveSpawner();
+}
+
+void FreeCamera::FlyTick() {
     float dt = Time::UnscaledDeltaTime();
     if (lookAlways || Input::GetMouseButton(1)) {
         Vector2 d = Input::MouseDelta();
@@ -70,7 +111,9 @@ void FreeCamera::Tick() {
     Transform& t = GetTransform();
     Vector3 world = t.Right() * move.x + t.Forward() * move.z + Vector3::up() * move.y;
     if (world.SqrMagnitude() > 0) Fly(Vector3::ClampMagnitude(world, 1.0f) * speed * dt);
+}
 
+void FreeCamera::DriveSpawner() {
     if (!drivesSpawner || !ObjectSpawner::Instance) return;
     // A press that began on a widget is the widget's, even when the widget
     // closed itself on it (a dropdown option, the ad's close button).

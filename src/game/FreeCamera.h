@@ -9,6 +9,14 @@
 // (colliders without a physics body): each move is swept against it and
 // slides along what it meets, so it cannot fly into the ground or walls.
 // Bodies (spawned props, NPCs) do not stop it.
+//
+// Spectator mode: when the same object carries an orbit camera that follows
+// a player, the orbit camera drives the view and this one only drives the
+// spawner; `spectatorKey` switches between following the player and flying
+// free (the flight starts where the orbit camera was). Either way the one
+// camera object is the main camera the spawner and the tools aim from.
+#include <string>
+
 #include "platform/scene/Component.h"
 
 class FreeCamera : public Component {
@@ -20,6 +28,14 @@ public:
     bool drivesSpawner = true;
     float radius = 0.3f;            // of the sphere kept out of static scenery, units
     bool collides = true;
+    std::string spectatorKey = "f";
+
+    // Whether this camera flies (spectating, or no orbit camera with a
+    // player beside it) rather than the orbit camera following the player.
+    bool Spectating() const;
+    // Switches to flying free (true) or back to following the player; false
+    // when there is no orbit camera with a player to follow.
+    bool SetSpectating(bool on);
 
     void OnStart() override;
     void Tick() override;
@@ -33,5 +49,9 @@ public:
 
 private:
     float yaw_ = 0, pitch_ = 0;
+    bool spectating_ = false;
+    void TakeOverView();
+    void FlyTick();
+    void DriveSpawner();
     void StepCatalogue(int step);
 };

@@ -6,6 +6,7 @@
 #include "ai/GroupManager.h"
 #include "health/BreakableHealth.h"
 #include "hud/SelectedItemLabel.h"
+#include "menus/MenuTypes.h"
 #include "health/CollideDamage.h"
 #include "health/CollideExplode.h"
 #include "health/Fan.h"
@@ -26,6 +27,8 @@
 #include "platform/scene/Types.h"
 #include "game/FreeCamera.h"
 #include "player/InteractiveWeapon.h"
+#include "player/camera/CameraTypes.h"
+#include "player/PlayerTypes.h"
 #include "player/ShootBehaviour.h"
 #include "services/AdsManager.h"
 #include "services/AnalyticsManager.h"
@@ -39,6 +42,8 @@
 #include "spawner/ObjectData.h"
 #include "spawner/ObjectForSpawn.h"
 #include "spawner/ObjectSpawner.h"
+#include "spawner/ObjectTool.h"
+#include "spawner/SpawnMenu.h"
 
 void RegisterGameTypes() {
     RegisterSceneTypes();
@@ -74,16 +79,21 @@ void RegisterGameTypes() {
     Types::RegisterComponent<ParticleSystemAutoDestroy>("ParticleSystemAutoDestroy");
     RegisterHealthQueryReporters();
     Types::RegisterComponent<ShootBehaviour>("ShootBehaviour");
+    RegisterPlayerTypes();
     Types::RegisterComponent<InteractiveWeapon>("InteractiveWeapon");
     Types::RegisterComponent<ObjectSpawner>("ObjectSpawner");
+    RegisterSpawnMenuTypes();
     Types::RegisterComponent<ObjectForSpawn>("ObjectForSpawn");
     Types::RegisterComponent<BoundsCalculator>("BoundsCalculator");
     Types::RegisterComponent<ObjectBuilder>("ObjectBuilder");
     Types::RegisterComponent<Freeze>("Freeze");
+    Types::RegisterComponent<ObjectTool>("ObjectTool");
     Types::RegisterComponent<GetPrefabSprite>("GetPrefabSprite");
     Types::RegisterComponent<FreeCamera>("FreeCamera");
+    RegisterCameraTypes();
     Types::RegisterComponent<SelectedItemLabel>("SelectedItemLabel");
     Types::RegisterComponent<StartLevel>("StartLevel");
     Types::RegisterComponent<AnimationPose>("AnimationPose");
     Types::RegisterAsset<ObjectData>("ObjectData");
+    RegisterMenuTypes();
 }

@@ -5,6 +5,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsBody.h"
+#include "platform/render/Camera.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/scene/Engine.h"
 
@@ -15,6 +16,9 @@ void PlayEffect(ParticleEffect* effect) {
 
 void ExplosionSweep(Vector3 centre, float radius, float force, float damage, bool upwards, const AudioClip* sound) {
     Audio::PlayClipAtPoint(sound, centre, 1.5f);
+    // The camera's object hears of every blast (a camera shake there measures
+    // how near it was); nothing there listening is no error.
+    if (Camera* cam = Camera::Main()) cam->Owner().SendMessage("ExplosionNearby", centre);
     std::vector<Ref<Collider>> found;
     for (Collider* c : Physics::OverlapSphere(centre, radius, LayerMask::Everything(), QueryTriggers::Collide))
         found.emplace_back(c);

@@ -35,6 +35,9 @@ bool AnyKeyOf(const InputModule& m, const std::vector<std::string>& keys, F test
     return false;
 }
 
+// The key an on-screen control holds for a virtual button (see PressVirtualButton).
+std::string UiKey(std::string_view button) { return "ui button " + Lower(button); }
+
 // Held / went-down / went-up for a virtual button (or the keys of an axis).
 template <class F>
 bool ButtonTest(std::string_view name, F test) {
@@ -42,6 +45,9 @@ bool ButtonTest(std::string_view name, F test) {
     if (!m) return false;
     if (const ButtonBinding* b = m->FindButton(name)) {
         if (AnyKeyOf(*m, b->keys, test)) return true;
+        if (m->AnyHeld() || m->AnyWentUp()) {
+            if (test(*m, UiKey(name))) return true;
+        }
         // Several entries may share a name.
         for (auto& bb : m->Map().buttons)
             if (bb.name == name && &bb != b && AnyKeyOf(*m, bb.keys, test)) return true;
@@ -89,6 +95,10 @@ bool Input::GetButtonDown(std::string_view name) {
 }
 bool Input::GetButtonUp(std::string_view name) {
     return ButtonTest(name, [](const InputModule& m, const std::string& k) { return m.KeyWentUp(k); });
+}
+
+void Input::PressVirtualButton(std::string_view name, bool down) {
+    if (InputModule* m = InputModule::Current()) m->Inject(InputEvent::Key(UiKey(name), down));
 }
 
 bool Input::GetKey(std::string_view key) {
@@ -143,6 +153,11 @@ void Input::SetMouseActsAsFinger(bool on) {
 bool Input::MouseActsAsFinger() {
     InputModule* m = InputModule::Current();
     return m && m->mouseActsAsFinger;
+}
+
+bool Input::HasTouchScreen() {
+    InputModule* m = InputModule::Current();
+    return m && m->touchScreen;
 }
 
 bool Input::IsPointerCapturedByUi(int pointerId) {

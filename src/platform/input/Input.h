@@ -34,6 +34,12 @@ public:
     static bool GetButton(std::string_view name);
     static bool GetButtonDown(std::string_view name);
     static bool GetButtonUp(std::string_view name);
+    // An on-screen control holds a virtual button down (down true) or lets it
+    // go, as a key of its own that is bound to that name only. Like a key it
+    // takes effect with the next frame's input, so GetButtonDown and
+    // GetButtonUp see it for exactly one frame. Needs an input module
+    // (without one nothing happens).
+    static void PressVirtualButton(std::string_view name, bool down);
 
     // Keys by name ("w", "escape", "left shift", "mouse 0", "joystick button 7").
     static bool GetKey(std::string_view key);
@@ -59,6 +65,9 @@ public:
     // touch controls) and the UI takes it as that finger only.
     static void SetMouseActsAsFinger(bool on);
     static bool MouseActsAsFinger();
+    // Whether the device has a touch screen (a windowed run asks the system
+    // when its input module is made; headless runs have none).
+    static bool HasTouchScreen();
 
     // The pointer id of the mouse (fingers use their finger ids).
     static constexpr int kMousePointer = -1;

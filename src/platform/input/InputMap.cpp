@@ -101,6 +101,9 @@ InputMap InputMap::Defaults() {
         Source("Mouse X", S::Gamepad, 1, 2, false, 0.19f),
         Source("Mouse Y", S::MouseY, 0.1f),
         Source("Mouse Y", S::Gamepad, 1, 3, true, 0.19f),
+        // The right stick alone, for looking while the game reads no mouse.
+        Source("Look X", S::Gamepad, 1, 2, false, 0.19f),
+        Source("Look Y", S::Gamepad, 1, 3, true, 0.19f),
         Source("Mouse ScrollWheel", S::Wheel, 0.1f),
         // Cycles the weapon slots: the wheel, a number key, or the pad's Y.
         Source("Change", S::Wheel, 1),

@@ -130,6 +130,7 @@ std::unique_ptr<InputModule> InputModule::Windowed() {
     m->impl_ = std::make_unique<Impl>();
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         Log::Warning(std::string("input: no game controller support: ") + SDL_GetError());
+    m->touchScreen = SDL_GetNumTouchDevices() > 0;
     InputModule* self = m.get();
     m->impl_->subscription = WindowEvents::Subscribe([self](const SDL_Event& e) {
         Impl& impl = *self->impl_;
@@ -180,6 +181,11 @@ std::unique_ptr<InputModule> InputModule::Windowed() {
                     if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == e.cdevice.which) {
                         SDL_GameControllerClose(*it);
                         impl.pads.erase(it);
+                        // A pad pulled out with a stick pushed or a button held
+                        // sends no release: let go of everything, or the player
+                        // keeps walking.
+                        for (int a = 0; a < 6; ++a) self->Inject(InputEvent::GamepadAxis(a, 0));
+                        for (int b = 0; b <= 9; ++b) self->Inject(InputEvent::GamepadButton(b, false));
                         break;
                     }
                 return;

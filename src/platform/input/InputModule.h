@@ -43,6 +43,7 @@ public:
     bool KeyWentUp(const std::string& key) const { return wentUp_.count(key) > 0; }
     bool AnyHeld() const { return !held_.empty(); }
     bool AnyWentDown() const { return !wentDown_.empty(); }
+    bool AnyWentUp() const { return !wentUp_.empty(); }
     // Null when no axis or button has the name.
     bool FindAxis(std::string_view name, float& value, float& raw) const;
     const ButtonBinding* FindButton(std::string_view name) const;
@@ -52,6 +53,7 @@ public:
     Vector2 Wheel() const { return wheel_; }
     const std::vector<Touch>& Touches() const { return touches_; }
     bool mouseActsAsFinger = false;
+    bool touchScreen = false;  // the device has a touch screen (Input::HasTouchScreen)
     // The finger the left mouse button plays while mouseActsAsFinger is on:
     // the one it holds now, else the one it let go of last (so a release
     // frame still knows whose press it was); -1 when it never played one.

@@ -27,6 +27,21 @@ void Joystick::OnPointerUp(const PointerEvent& e) {
     if (e.pointerId == pointer_) Release();
 }
 
+void Joystick::Push(Vector2 d) {
+    if (pointer_ != kNone) return;
+    float m = d.Magnitude();
+    if (m > 1) d = d / m;
+    input_ = m < deadZone ? Vector2{} : d;
+    UiRect* own = GetComponent<UiRect>();
+    UiRect* h = handle.Get();
+    if (!own || !h) return;
+    Rect r = own->ScreenRect();
+    Canvas* root = UiRect::RootCanvasOf(Owner());
+    float s = root ? root->ScaleFactor() : 1.0f;
+    float range = handleRange > 0 ? handleRange : 1;
+    h->anchoredPosition = {input_.x * r.width / 2 * range / s, input_.y * r.height / 2 * range / s};
+}
+
 void Joystick::Follow(Vector2 p) {
     UiRect* own = GetComponent<UiRect>();
     if (!own) return;

@@ -25,6 +25,10 @@ public:
     float Horizontal() const { return input_.x; }
     float Vertical() const { return input_.y; }
     bool IsHeld() const { return pointer_ != kNone; }
+    // Moves the stick from elsewhere (a gamepad's stick) while no pointer
+    // holds it: the direction's length is capped at 1 and the dead zone
+    // applies, as for a finger. Ignored while a pointer holds the stick.
+    void Push(Vector2 direction);
 
     bool HandlesDrag() const override { return true; }
     float DragThreshold() const override { return 0; }

@@ -1,8 +1,31 @@
 #include "ThirdPersonOrbitCam.h"
 
+#include <algorithm>
+
 #include "TouchDeltaInput.h"
+#include "platform/input/Input.h"
+#include "platform/log/Log.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/Time.h"
 
 ThirdPersonOrbitCam* ThirdPersonOrbitCam::instance = nullptr;
+
+namespace {
+// Radius of the sphere the viewing checks sweep, and the length by which a
+// blocked camera offset is shortened per try.
+constexpr float kViewRadius = 0.2f;
+constexpr float kPullStep = 0.2f;
+
+bool IsUnder(const SceneObject* obj, const SceneObject* root) {
+    for (; obj; obj = obj->Parent())
+        if (obj == root) return true;
+    return false;
+}
+}  // namespace
 
 void ThirdPersonOrbitCam::VisitFields(FieldVisitor& v) {
     v("input", input);
@@ -38,16 +61,132 @@ float ThirdPersonOrbitCam::GetCurrentPivotMagnitude(Vector3 finalPivotOffset) co
     return (finalPivotOffset - smoothPivotOffset).Magnitude();
 }
 
+bool ThirdPersonOrbitCam::FindPlayer() {
+    if (player) return true;
+    // A level without a player would otherwise walk every object each frame.
+    int64_t frame = Time::FrameCount();
+    if (searchedFrame_ >= 0 && frame - searchedFrame_ < 30) return false;
+    searchedFrame_ = frame;
+    if (SceneObject* p = Engine::Get().FindWithTag("Player")) player = p;
+    return static_cast<bool>(player);
+}
+
 void ThirdPersonOrbitCam::OnCreate() {
     instance = this;
-    ResetTargetOffsets();
+    cam = &Owner();
+    FindPlayer();
+    Transform& t = GetTransform();
+    Vector3 base = player ? player->GetTransform().Position() : t.Position() - pivotOffset - camOffset;
+    t.SetPositionAndRotation(base + pivotOffset + camOffset, Quaternion::identity());
     smoothPivotOffset = pivotOffset;
     smoothCamOffset = camOffset;
+    if (Camera* c = GetComponent<Camera>()) defaultFOV = c->fieldOfView;
+    angleH = player ? player->GetTransform().EulerAngles().y : 0.0f;
+    ResetTargetOffsets();
+    targetFOV = defaultFOV;
     targetMaxVerticalAngle = maxVerticalAngle;
+    if (camOffset.y > 0)
+        Log::Warning(
+            "Vertical Cam Offset (Y) will be ignored during collisions!\n"
+            "It is recommended to set all vertical offset in Pivot Offset.");
 }
 
 void ThirdPersonOrbitCam::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-void ThirdPersonOrbitCam::Tick() {}
+void ThirdPersonOrbitCam::Turn(float dt) {
+    if (Input::GetKeyDown("w") || Input::GetKeyDown("a") || Input::GetKeyDown("s") || Input::GetKeyDown("d"))
+        isPC = true;
+    float pitchStep;
+    if (isPC) {
+        // Mouse motion (and the right stick, which feeds the same axes) in
+        // degrees per frame.
+        angleH += Mathf::Clamp(Input::GetAxis("Mouse X"), -1.0f, 1.0f) * horizontalAimingSpeed;
+        pitchStep = Mathf::Clamp(Input::GetAxis("Mouse Y"), -1.0f, 1.0f) * verticalAimingSpeed;
+    } else {
+        Vector2 d = input ? input->DeltaDirection() : Vector2{};
+        angleH += d.x * horizontalAimingSpeed * dt;
+        pitchStep = d.y * verticalAimingSpeed * dt;
+        // A gamepad's right stick looks in touch mode too, as fast as it
+        // does in keyboard mode.
+        angleH += Mathf::Clamp(Input::GetAxis("Look X"), -1.0f, 1.0f) * horizontalAimingSpeed;
+        pitchStep += Mathf::Clamp(Input::GetAxis("Look Y"), -1.0f, 1.0f) * verticalAimingSpeed;
+    }
+    angleV = Mathf::Clamp(angleV + pitchStep, minVerticalAngle, targetMaxVerticalAngle);
+}
+
+bool ThirdPersonOrbitCam::ViewingPosCheck(Vector3 checkPos, Vector3 pivot) const {
+    Vector3 to = pivot - checkPos;
+    float dist = to.Magnitude();
+    if (dist < 1e-6f) return true;
+    const SceneObject* p = player.Get();
+    for (const RaycastHit& h : Physics::SphereCastAll(checkPos, kViewRadius, to / dist, dist))
+        if (!IsUnder(h.Object(), p)) return false;
+    return true;
+}
+
+bool ThirdPersonOrbitCam::ReverseViewingPosCheck(Vector3 checkPos, Vector3 pivot) const {
+    Vector3 to = checkPos - pivot;
+    float dist = to.Magnitude();
+    if (dist < 1e-6f) return true;
+    const SceneObject* p = player.Get();
+    const SceneObject* self = &Owner();
+    for (const RaycastHit& h : Physics::SphereCastAll(pivot, kViewRadius, to / dist, dist)) {
+        const SceneObject* o = h.Object();
+        if (!IsUnder(o, p) && !IsUnder(o, self)) return false;
+    }
+    return true;
+}
+
+bool ThirdPersonOrbitCam::DoubleViewingPosCheck(Vector3 checkPos) const {
+    Vector3 pivot = PlayerPosition() + pivotOffset;
+    return ViewingPosCheck(checkPos, pivot) && ReverseViewingPosCheck(checkPos, pivot);
+}
+
+Vector3 ThirdPersonOrbitCam::PlayerPosition() const {
+    return player ? player->GetTransform().Position() : Vector3{};
+}
+
+Vector3 ThirdPersonOrbitCam::PulledInOffset(Vector3 base, Quaternion aimRotation) const {
+    Vector3 offset = targetCamOffset;
+    float length = offset.Magnitude();
+    while (length >= kPullStep) {
+        if (DoubleViewingPosCheck(base + aimRotation * offset)) break;
+        float shorter = length - kPullStep;
+        offset = offset * (shorter / length);
+        length = shorter;
+    }
+    if (length < kPullStep) offset = Vector3::zero();
+    return offset;
+}
+
+void ThirdPersonOrbitCam::Tick() {
+    if (!player) {
+        // A player that arrives later (spawned, or a level without one at
+        // first) is picked up once, facing the way it faces.
+        if (!FindPlayer()) return;
+        angleH = player->GetTransform().EulerAngles().y;
+    }
+    float dt = Time::DeltaTime();
+    Turn(dt);
+
+    Quaternion yawRotation = Quaternion::Euler(0, angleH, 0);
+    Quaternion aimRotation = Quaternion::Euler(-angleV, angleH, 0);
+    Transform& t = GetTransform();
+
+    if (Camera* c = GetComponent<Camera>())
+        c->fieldOfView += (targetFOV - c->fieldOfView) * std::min(dt, 1.0f);
+
+    Vector3 playerPos = PlayerPosition();
+    Vector3 offset = PulledInOffset(playerPos + yawRotation * targetPivotOffset, aimRotation);
+    // A blocked over-the-shoulder view goes to the player's head (first
+    // person) rather than to a point between the shoulder and the wall.
+    bool customCollision = isCustomOffset && offset.SqrMagnitude() < targetCamOffset.SqrMagnitude();
+
+    float ease = Mathf::Clamp01(smooth * dt);
+    smoothPivotOffset = Vector3::Lerp(smoothPivotOffset, customCollision ? pivotOffset : targetPivotOffset, ease);
+    smoothCamOffset = Vector3::Lerp(smoothCamOffset, customCollision ? Vector3::zero() : offset, ease);
+    t.SetPositionAndRotation(playerPos + yawRotation * smoothPivotOffset + aimRotation * smoothCamOffset,
+                             aimRotation);
+}

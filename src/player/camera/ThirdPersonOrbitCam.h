@@ -33,7 +33,7 @@ public:
 
     // Settings (the scene may change them).
     Ref<TouchDeltaInput> input;   // the touch look area; none reads as no drag
-    Ref<SceneObject> player;      // the object followed; none leaves the camera where it is
+    Ref<SceneObject> player;      // the object followed; none: the object tagged "Player", when there is one
     Vector3 pivotOffset{0.0f, 1.7f, 0.0f};
     Vector3 camOffset{0.4f, 0.0f, -2.0f};
     float smooth = 10;
@@ -77,8 +77,27 @@ public:
 
     void VisitFields(FieldVisitor& v) override;
 
+    // The viewing checks: a sphere of radius 0.2 swept from checkPos to the
+    // pivot (player + pivotOffset, unturned), and from the pivot back to
+    // checkPos, finds nothing but the player (and, the way back, this
+    // camera). Triggers do not count.
+    bool DoubleViewingPosCheck(Vector3 checkPos) const;
+    // Takes the object tagged "Player" when `player` is unset (looking at
+    // most every 30 frames); whether there is a player.
+    bool FindPlayer();
+
 protected:
     void OnCreate() override;
     void OnDestroy() override;
     void Tick() override;
+
+private:
+    void Turn(float dt);
+    Vector3 PlayerPosition() const;
+    bool ViewingPosCheck(Vector3 checkPos, Vector3 pivot) const;
+    bool ReverseViewingPosCheck(Vector3 checkPos, Vector3 pivot) const;
+    // targetCamOffset shortened in 0.2 steps until its end passes the double
+    // check from `base`; zero when no step of at least 0.2 passes.
+    Vector3 PulledInOffset(Vector3 base, Quaternion aimRotation) const;
+    int64_t searchedFrame_ = -1;
 };

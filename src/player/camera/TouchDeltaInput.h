@@ -22,7 +22,7 @@ public:
     // The look movement of this frame, screen pixels × sensitivity.
     Vector2 DeltaDirection() const { return deltaDirection_; }
 
-    int currentTouch = 0;  // finger id of the finger that drives the look
+    int currentTouch = -1;  // finger id of the finger that drives the look
     bool isDrag = false;
     Vector2 prevPosition;   // screen pixels
     Vector2 deltaPosition;  // prevPosition − current position, this frame
@@ -43,6 +43,9 @@ protected:
 private:
     void FingerDown(const Touch& t, int index);
     void FingerUp(const Touch& t, int index);
+    // Where the pointer that drives the drag is now; false when it is gone.
+    bool DragPosition(Vector2& p) const;
     Vector2 deltaDirection_;
+    bool fingerLifted_ = false;
     int downHandler_ = 0, upHandler_ = 0;
 };

@@ -1,0 +1,32 @@
+#include "TouchControls.h"
+
+#include "player/camera/ThirdPersonOrbitCam.h"
+#include "platform/input/Input.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Joystick.h"
+
+void TouchControls::VisitFields(FieldVisitor& v) {
+    v("lookArea", lookArea);
+    v("buttons", buttons);
+    v("joystick", joystick);
+}
+
+void TouchControls::OnStart() {
+    touchSeen_ = Input::HasTouchScreen();
+    Apply();
+}
+
+void TouchControls::Tick() {
+    if (Input::TouchCount() > 0 || Input::MouseActsAsFinger()) touchSeen_ = true;
+    Apply();
+    if (Joystick* j = joystick.Get(); j && !j->IsHeld())
+        j->Push({Input::GetAxisRaw("Horizontal"), Input::GetAxisRaw("Vertical")});
+}
+
+void TouchControls::Apply() {
+    if (Graphic* g = lookArea.Get()) g->raycastTarget = touchSeen_;
+    bool keyboard = ThirdPersonOrbitCam::instance && ThirdPersonOrbitCam::instance->isPC;
+    bool show = touchSeen_ || !keyboard;
+    if (SceneObject* b = buttons.Get(); b && b->ActiveSelf() != show) b->SetActive(show);
+}

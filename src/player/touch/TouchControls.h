@@ -1,0 +1,38 @@
+#pragma once
+// The root of the on-screen controls: the movement stick, the look area and
+// the buttons. The look area covers the screen behind every other widget, so
+// it takes presses only once a finger has touched the screen (or the device
+// has a touch screen): a mouse click elsewhere stays the world's (spawning,
+// aiming). The stick and the buttons show on touch devices, once a finger is
+// used, and until the keyboard takes over (the orbit camera's keyboard mode);
+// they take only presses inside themselves.
+//
+// While no pointer holds the stick, it follows the "Horizontal" and
+// "Vertical" axes, so a gamepad's left stick (and the arrow keys) move the
+// player in touch mode too.
+#include "platform/scene/Component.h"
+#include "platform/scene/Object.h"
+
+class Graphic;
+class Joystick;
+
+class TouchControls : public Component {
+public:
+    Ref<Graphic> lookArea;     // the look area's graphic
+    Ref<SceneObject> buttons;  // the stick and buttons, shown or hidden together
+    Ref<Joystick> joystick;
+
+    // Whether fingers drive the controls: a finger touched the screen, or the
+    // device has a touch screen.
+    bool TouchMode() const { return touchSeen_; }
+
+    void VisitFields(FieldVisitor& v) override;
+
+protected:
+    void OnStart() override;
+    void Tick() override;
+
+private:
+    void Apply();
+    bool touchSeen_ = false;
+};
