@@ -6,6 +6,7 @@
 #include <set>
 
 #include "ScenarioRunner.h"
+#include "game/ScenarioPlayerCommands.h"
 #include "ai/CoverLookup.h"
 #include "ai/EnemyHealth.h"
 #include "ai/GroupIdentity.h"
@@ -536,4 +537,5 @@ void RegisterScenarioCommands(ScenarioRunner& runner) {
         {"log", {}, [](const Args&, Reply& reply) { LogLines(reply); }},
     };
     for (const C& c : table) runner.Add(c);
+    RegisterPlayerCommands(runner);
 }

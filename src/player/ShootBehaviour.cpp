@@ -1,0 +1,26 @@
+#include "ShootBehaviour.h"
+
+#include "AimBehaviour.h"
+#include "platform/input/Input.h"
+
+void ShootBehaviour::VisitFields(FieldVisitor& v) {
+    v("activeWeapon", activeWeapon, Between(0, 2));
+    v("aimButton", aimButton);
+    v("aimBehaviour", aimBehaviour);
+}
+
+void ShootBehaviour::OnCreate() {
+    if (!aimBehaviour) aimBehaviour = GetComponent<AimBehaviour>();
+}
+
+void ShootBehaviour::Tick() {
+    AimBehaviour* aim = aimBehaviour.Get();
+    if (!aim) return;
+    if (!aimHeld_ && Input::GetButtonDown(aimButton) && !Input::IsPointerCapturedByUi()) {
+        aimHeld_ = true;
+        aim->SetAiming(true);
+    } else if (aimHeld_ && !Input::GetButton(aimButton)) {
+        aimHeld_ = false;
+        aim->SetAiming(false);
+    }
+}
