@@ -12,6 +12,7 @@
 #include "game/GameTypes.h"
 #include "game/ScenarioCommands.h"
 #include "game/ScenarioRunner.h"
+#include "game/StartLevel.h"
 #include "platform/scene/Engine.h"
 #include "platform/app/App.h"
 #include "platform/nav/NavigationSystem.h"
@@ -98,6 +99,9 @@ int main(int argc, char** argv) {
     RegisterGameTypes();
     if (!args.scenario.empty()) {
         std::string file = args.scenario;
+        // Named with --scene, the start scene is where the scenario runs (the
+        // main menu, say); the default start goes past the menu to the level.
+        if (!args.app.scene.empty()) StartLevel::StayInStartScene();
         args.app.run = [file](Engine& engine) {
             ScenarioRunner runner(engine);
             RegisterScenarioCommands(runner);

@@ -115,6 +115,8 @@ void FreeCamera::FlyTick() {
 
 void FreeCamera::DriveSpawner() {
     if (!drivesSpawner || !ObjectSpawner::Instance) return;
+    // While the spawn menu is open the wheel scrolls its shelves, not the catalogue.
+    if (ObjectSpawner::Instance->IsMenuOpen()) return;
     // A press that began on a widget is the widget's, even when the widget
     // closed itself on it (a dropdown option, the ad's close button).
     if (Input::GetButtonDown("Fire") && !Input::IsPointerCapturedByUi()) ObjectSpawner::Instance->SpawnObject();

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "ScenarioRunner.h"
+#include "game/ScenarioMenuCommands.h"
 #include "game/ScenarioPlayerCommands.h"
 #include "ai/CoverLookup.h"
 #include "ai/EnemyHealth.h"
@@ -537,5 +538,6 @@ void RegisterScenarioCommands(ScenarioRunner& runner) {
         {"log", {}, [](const Args&, Reply& reply) { LogLines(reply); }},
     };
     for (const C& c : table) runner.Add(c);
+    RegisterMenuCommands(runner);
     RegisterPlayerCommands(runner);
 }

@@ -279,6 +279,7 @@ bool ScenarioRunner::Check(const nlohmann::json& commands, std::string& message)
 }
 
 bool ScenarioRunner::SettleStartScene(std::string& message) {
+    StartLevel::PassMenu(engine_);  // the default start goes past the main menu
     for (int i = 0; i < kMaxSettleFrames && StartLevel::Waiting(engine_); ++i) engine_.Frame(kFrameTime);
     if (StartLevel::Waiting(engine_)) {
         message = "scenario: the start scene \"" + engine_.ActiveScene().Name() +

@@ -20,6 +20,7 @@ class ObjectForSpawn;
 class LightningBolt;
 class Material;
 class ShootBehaviour;
+class SpawnerItem;
 
 class ObjectSpawner : public Component {
 public:
@@ -97,8 +98,33 @@ public:
     // ---- tools (the parts the spawner needs now) ----
     void SelectToolType(int type);
     void DisableToolObjects();
-    // The spawn menu's slots are refreshed here once the menu exists.
-    void UpdateObjectInMenu() {}
+    // ---- the spawn menu (ObjectSpawnerMenu.cpp) ----
+    // The category whose slots (or tools panel) the menu shows; none before the first opening.
+    enum class MenuCategory { none, npc, props, weapons, syringes, tools };
+    // Toggles the menu: shown if hidden, hidden if shown.
+    void OpenObjectSpawner();
+    void SetObjectSpawnerGroupState(bool state);
+    bool IsMenuOpen() const;
+    // True while the menu is open, and for the rest of the frame in which the
+    // Escape key closed it: whoever else listens for Escape (the pause menu)
+    // leaves that press to the menu.
+    bool MenuTakesEscape() const;
+    void CloseMenuByEscape();
+    void OpenNPCCategory();
+    void OpenPropsCategory();
+    void OpenWeaponsCategory();
+    void OpenSyringeCategory();
+    void OpenToolsCategory();
+    MenuCategory OpenCategory() const { return openCategory_; }
+    // Rebuilds the slots for one category: the old slots are removed (at the
+    // end of the frame, hidden at once), a copy of the slot template is made
+    // under obectSpawnerUIContent per entry, then every slot is refreshed.
+    void LoadObjectsInMenu(const std::vector<AssetRef<ObjectData>>& data);
+    // Refreshes every slot from the saved counts.
+    void UpdateObjectInMenu();
+    // Hands the player a syringe gun loaded with the entry and hides the menu.
+    void SelectSyringeAsGun(ObjectData* data);
+    std::vector<Ref<SpawnerItem>> itemsSlots;
     // The player injects a syringe entry: starts the injection and changes
     // no saved count (the menu slot that chose it takes the use).
     void UseSyringe(ObjectData* data);
@@ -134,4 +160,6 @@ private:
     Routine StartUp();
     void ShowCount(const ObjectData& data);
     bool startUpDone_ = false;
+    MenuCategory openCategory_ = MenuCategory::none;
+    int64_t escapeFrame_ = -1;  // the frame in which Escape closed the menu
 };

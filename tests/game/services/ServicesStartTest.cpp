@@ -2,6 +2,7 @@
 // brings its own copy, which removes itself. Catalogue choices must still
 // reach the analytics service afterwards.
 #include "platform/analytics/AnalyticsModule.h"
+#include "menus/Menu.h"
 #include "platform/analytics/AnalyticsSdk.h"
 #include "services/AdsManager.h"
 #include "services/AnalyticsManager.h"
@@ -34,7 +35,10 @@ protected:
 
 TEST_F(ServicesStart, ACatalogueChoiceInTheLevelReachesAnalyticsAfterTheMenu) {
     ASSERT_TRUE(engine->LoadSceneNow(0));  // the menu: its services survive
-    Frames(3);                              // the menu starts the level
+    Frames(3);
+    // The start button's end: the interstitial, then the level.
+    engine->FindObjectOfType<Menu>()->NewGame();
+    Frames(1);
     ASSERT_EQ(engine->ActiveScene().BuildIndex(), 1);
     AnalyticsManager* live = AnalyticsManager::Instance();
     AdsManager* ads = AdsManager::instance;

@@ -1,0 +1,17 @@
+#include "DropDownByKey.h"
+
+#include "platform/input/Input.h"
+#include "platform/ui/Dropdown.h"
+
+void DropDownByKey::Tick() {
+    Dropdown* d = dropdown.Get();
+    if (!d || key.empty() || !Input::GetKeyDown(key)) return;
+    const int count = static_cast<int>(d->options.size());
+    if (count == 0) return;
+    d->SetValue((d->Value() + 1) % count);
+}
+
+void DropDownByKey::VisitFields(FieldVisitor& v) {
+    v("key", key);
+    v("dropdown", dropdown);
+}
