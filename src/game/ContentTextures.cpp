@@ -7,6 +7,7 @@
 #include "platform/render/Texture.h"
 #include "platform/render/TextureMaker.h"
 #include "platform/scene/Assets.h"
+#include "spawner/ToolIcons.h"
 
 namespace {
 // Smooth tiling value noise in [0, 1].
@@ -175,4 +176,5 @@ void RegisterContentTextures(AssetStore& store) {
         }
         return std::make_unique<Texture>(std::move(t));
     });
+    RegisterToolIcons(store);
 }

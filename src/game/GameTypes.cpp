@@ -6,6 +6,7 @@
 #include "ai/GroupManager.h"
 #include "health/BreakableHealth.h"
 #include "hud/SelectedItemLabel.h"
+#include "hud/ToolControls.h"
 #include "menus/MenuTypes.h"
 #include "health/CollideDamage.h"
 #include "health/CollideExplode.h"
@@ -92,6 +93,7 @@ void RegisterGameTypes() {
     Types::RegisterComponent<FreeCamera>("FreeCamera");
     RegisterCameraTypes();
     Types::RegisterComponent<SelectedItemLabel>("SelectedItemLabel");
+    Types::RegisterComponent<ToolControls>("ToolControls");
     Types::RegisterComponent<StartLevel>("StartLevel");
     Types::RegisterComponent<AnimationPose>("AnimationPose");
     Types::RegisterAsset<ObjectData>("ObjectData");

@@ -8,6 +8,7 @@
 #include "ScenarioRunner.h"
 #include "game/ScenarioMenuCommands.h"
 #include "game/ScenarioPlayerCommands.h"
+#include "game/ScenarioToolCommands.h"
 #include "ai/CoverLookup.h"
 #include "ai/EnemyHealth.h"
 #include "ai/GroupIdentity.h"
@@ -540,4 +541,5 @@ void RegisterScenarioCommands(ScenarioRunner& runner) {
     for (const C& c : table) runner.Add(c);
     RegisterMenuCommands(runner);
     RegisterPlayerCommands(runner);
+    RegisterToolCommands(runner);
 }

@@ -7,6 +7,7 @@
 #include "Freeze.h"
 #include "GetPrefabSprite.h"
 #include "ObjectForSpawn.h"
+#include "ObjectTool.h"
 #include "ai/GroupManager.h"
 #include "ai/StateController.h"
 #include "platform/log/Log.h"
@@ -40,6 +41,7 @@ const char* kStoreKey = "SpawnerData";
 void ObjectSpawner::VisitFields(FieldVisitor& v) {
     v("toolSettingsList", toolSettingsList);
     v("spriteRenderer", spriteRenderer);
+    v("objectTool", objectTool);
     v("groupSelector", groupSelector);
     v("objectSpawnerUIGroup", objectSpawnerUIGroup);
     v("obectSpawnerUIContent", obectSpawnerUIContent);
@@ -169,6 +171,8 @@ bool ObjectSpawner::ReceiveMessage(std::string_view name, const MessageArg& arg)
     if (name == "SpawnObject") SpawnObject();
     else if (name == "StartPreview") StartPreview();
     else if (name == "StopPreview") StopPreview();
+    else if (name == "UseTool") UseTool();
+    else if (name == "UnfreezeAll") Freeze::UnfreezeAll();
     else if (name == "SelectToolType") {
         const int* type = arg.As<int>();
         SelectToolType(type ? *type : 0);
@@ -442,34 +446,9 @@ Routine ObjectSpawner::DissolveSpawnAnim(Ref<SceneObject> obj) {
     for (auto& m : start) back.push_back(m.get());
     renderer->SetMaterials(back);
     if (SceneObject* live = obj.Get())
-        if (auto* f = live->GetComponent<Freeze>()) f->UpdateVisual();
-}
-
-// ---- tools -------------------------------------------------------------------------
-
-void ObjectSpawner::DisableToolObjects() {
-    for (auto& t : toolSettingsList)
-        for (auto& o : t.objects)
-            if (SceneObject* obj = o.Get()) obj->SetActive(false);
-}
-
-void ObjectSpawner::SelectToolType(int type) {
-    if (type < 0 || type > 2) return;
-    DisableToolObjects();
-    currentTool = static_cast<toolType>(type);
-    static const char* names[] = {"Object Spawner", "Object Remover", "Freeze"};
-    Image* buttons[] = {spawnerButton.Get(), removerButton.Get(), freezeButton.Get()};
-    for (int i = 0; i < 3; ++i)
-        if (buttons[i]) buttons[i]->color = i == type ? Color(0, 1, 0, 1) : Color(1, 1, 1, 0.2f);
-    if (Label* l = toolText.Get()) l->SetText(std::string("Tool - ") + names[type]);
-    if (currentTool == toolType::objectSpawner) {
-        StartPreview();
-    } else {
-        StopPreview();
-        if (type < static_cast<int>(toolSettingsList.size()))
-            if (Image* i = previewImage.Get()) i->SetSprite(toolSettingsList[type].icon.Get());
-    }
-    if (type < static_cast<int>(toolSettingsList.size()))
-        for (auto& o : toolSettingsList[type].objects)
-            if (SceneObject* obj = o.Get()) obj->SetActive(true);
+        if (auto* f = live->GetComponent<Freeze>()) {
+            // Frozen as it appeared: what it thaws back to is its own look, not the dissolve.
+            f->RememberMaterials();
+            f->UpdateVisual();
+        }
 }

@@ -17,6 +17,7 @@ class Image;
 class Label;
 class Toggle;
 class ObjectForSpawn;
+class ObjectTool;
 class LightningBolt;
 class Material;
 class ShootBehaviour;
@@ -42,6 +43,7 @@ public:
 
     std::vector<toolSettings> toolSettingsList;
     Ref<GetPrefabSprite> spriteRenderer;
+    Ref<ObjectTool> objectTool;  // the tools' aim
     Ref<Dropdown> groupSelector;  // its selected option is the group
     Ref<SceneObject> objectSpawnerUIGroup;
     Ref<SceneObject> obectSpawnerUIContent;
@@ -95,9 +97,18 @@ public:
     Routine LightingBoltAnim(Vector3 startPos, Vector3 endPos);
     Routine DissolveSpawnAnim(Ref<SceneObject> obj);
 
-    // ---- tools (the parts the spawner needs now) ----
+    // ---- tools (ObjectSpawnerTools.cpp) ----
+    // Makes `type` (0 spawner, 1 remover, 2 freeze; anything else is
+    // ignored) the current tool: tints the tool buttons, names it in
+    // toolText, starts the preview for the spawner or shows the tool's icon
+    // in previewImage, and shows only that tool's objects.
     void SelectToolType(int type);
+    // Hides the objects of every tool.
     void DisableToolObjects();
+    // The use control: the remover takes the aimed object out of the scene
+    // (at the end of the frame), the freeze tool freezes or thaws it (adding
+    // its Freeze the first time). Nothing with the spawner or nothing aimed.
+    void UseTool();
     // ---- the spawn menu (ObjectSpawnerMenu.cpp) ----
     // The category whose slots (or tools panel) the menu shows; none before the first opening.
     enum class MenuCategory { none, npc, props, weapons, syringes, tools };
