@@ -7,6 +7,8 @@
 #include "ai/GeneralStats.h"
 #include "ai/StateController.h"
 #include "platform/anim/AnimationController.h"
+#include "platform/anim/HumanoidRig.h"
+#include "platform/physics/Collider.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/scene/Time.h"
@@ -20,6 +22,29 @@ SceneObject* FindGunMuzzle(AnimationController* anim) {
     for (int i = 0; i < h.ChildCount(); ++i)
         if (SceneObject* m = h.Child(i)->FindChild("muzzle")) return m;
     return nullptr;
+}
+
+Vector3 BodyCentre(SceneObject& target) {
+    if (const HumanoidRig* rig = target.GetComponent<HumanoidRig>())
+        if (SceneObject* chest = rig->Bone(HumanBone::Chest)) return chest->GetTransform().Position();
+    bool any = false;
+    Bounds all;
+    for (Collider* col : target.GetComponentsInChildren<Collider>()) {
+        if (!col->Enabled()) continue;
+        const Bounds b = col->WorldBounds();
+        if (!any) all = b;
+        else all.Encapsulate(b);
+        any = true;
+    }
+    return any ? all.center : target.GetTransform().Position();
+}
+
+Vector3 AimPoint(const StateController& controller) {
+    const Vector3 target = controller.personalTarget;
+    if (!target.IsFinite()) return target;
+    if (SceneObject* enemy = controller.aimTarget.Get())
+        return target + (BodyCentre(*enemy) - enemy->GetTransform().Position());
+    return target;
 }
 
 void EnemyAnimation::VisitFields(FieldVisitor& v) {
@@ -137,12 +162,14 @@ void EnemyAnimation::LateTick() {
     AnimationController* a = anim.Get();
     Transform* leftArm = a ? a->GetBoneTransform(HumanBone::LeftUpperArm) : nullptr;
     if (c->Aiming()) {
-        Vector3 look = c->personalTarget - spineT.Position();
+        const Vector3 aimPoint = AimPoint(*c);
+        Vector3 look = aimPoint.IsFinite() ? aimPoint - spineT.Position() : Vector3::zero();
         Quaternion toTarget = look.SqrMagnitude() > 0 ? Quaternion::LookRotation(look) : spineT.Rotation();
         Quaternion T = toTarget * Quaternion::Euler(initialRootRotation) * Quaternion::Euler(initialHipsRotation) *
                        Quaternion::Euler(aimOffset);
         Quaternion R = Quaternion::Slerp(lastRotation, T, std::min(1.0f, timeCountAim));
         float off = Quaternion::Angle(R, hipsT.Rotation());
+        bool pointGun = false;
         if (off > 60) {
             // Too far round for the spine: keep the last aim and blend again from it.
             if (timeCountAim == 0 && off > 70) c->StartRoutine(c->UnstuckAim(1));
@@ -152,9 +179,12 @@ void EnemyAnimation::LateTick() {
             spineT.SetRotation(R * Quaternion::Euler(initialSpineRotation));
             lastRotation = R;
             timeCountAim += Time::DeltaTime();
+            pointGun = true;
         }
         timeCountGuard = 0;
         if (leftArm) leftArm->SetLocalEulerAngles(leftArm->LocalEulerAngles() + (cs ? cs->leftArmAim : Vector3::zero()));
+        // Settles with the spine's blend, and waits while the spine holds back.
+        if (pointGun && aimPoint.IsFinite()) PointGun(aimPoint, std::min(1.0f, timeCountAim));
     } else {
         lastRotation = hipsT.Rotation();
         Quaternion fade = Quaternion::Slerp(Quaternion::Euler(aimOffset), Quaternion::identity(),
@@ -163,6 +193,26 @@ void EnemyAnimation::LateTick() {
         timeCountGuard += Time::DeltaTime();
         if (leftArm)
             leftArm->SetLocalEulerAngles(leftArm->LocalEulerAngles() + (cs ? cs->leftArmGuard : Vector3::zero()));
+    }
+}
+
+void EnemyAnimation::PointGun(Vector3 at, float weight) {
+    SceneObject* muzzle = gunMuzzle.Get();
+    AnimationController* a = anim.Get();
+    Transform* chest = a ? a->GetBoneTransform(HumanBone::Chest) : nullptr;
+    if (!muzzle || !chest || weight <= 0 || !muzzle->GetTransform().IsChildOf(chest)) return;
+    Transform& m = muzzle->GetTransform();
+    // Turning the chest swings the muzzle round with it, so the turn is
+    // refined until the barrel is within a tenth of a degree; close targets
+    // (where the swing matters most) take the most passes.
+    for (int pass = 0; pass < 8; ++pass) {
+        const Vector3 wanted = at - m.Position();
+        if (wanted.SqrMagnitude() < 0.01f) return;
+        // The muzzle's right axis points back along the barrel.
+        const Vector3 barrel = -m.Right();
+        if (Vector3::Angle(barrel, wanted) < 0.1f) return;
+        const Quaternion fix = Quaternion::FromToRotation(barrel, wanted);
+        chest->SetRotation(Quaternion::Slerp(Quaternion::identity(), fix, weight) * chest->Rotation());
     }
 }
 

@@ -33,6 +33,12 @@ public:
     void VisitFields(FieldVisitor& v) override;
 
 private:
+    // Turns the chest so the barrel of the gun in the hands points at `at`:
+    // the clips hold the gun only roughly along the spine's aim, and the
+    // spine looks from its own joint, not from the muzzle. `weight` in [0, 1]
+    // blends the turn in. Nothing happens without a muzzle carried by the chest.
+    void PointGun(Vector3 at, float weight);
+
     Ref<StateController> controller;
     Ref<NavAgent> nav;
     bool pendingAim = false;
@@ -50,5 +56,17 @@ private:
 // The first child named "muzzle" under a direct child of the right-hand
 // bone (the gun held in that hand); null when there is none.
 SceneObject* FindGunMuzzle(AnimationController* anim);
+
+// The middle of what can be hit on `target`: the chest bone of a humanoid,
+// else the centre of the bounds of its enabled colliders, else its position.
+Vector3 BodyCentre(SceneObject& target);
+
+// Where an NPC points its gun and sends its shots and punches. The senses
+// keep `personalTarget` at the feet of what they found (its position); while
+// the NPC has an enemy, the point aimed at is raised from there by the
+// height of the enemy's BodyCentre above its position, so shots go to the
+// body. Without an enemy (or with the infinite vector: nothing to aim at)
+// it is `personalTarget` itself.
+Vector3 AimPoint(const StateController& controller);
 
 }  // namespace EnemyAI

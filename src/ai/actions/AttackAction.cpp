@@ -105,7 +105,8 @@ bool AttackAction::ShotRay(const StateController& c, Vector3& dir, RaycastHit& h
     const float e2 = Random::Range(-rate, rate);
     const Muzzle m = MuzzleOf(c);
     const Transform& npc = c.GetTransform();
-    const Vector3 aim = UnitOrZero(c.personalTarget - m.position);
+    // At the enemy's body, not at the feet the senses remember.
+    const Vector3 aim = UnitOrZero(EnemyAI::AimPoint(c) - m.position);
     dir = UnitOrZero(aim + npc.Right() * e1 + npc.Up() * e2);
     // The physics layer reads a zero length as "as far as it goes"; a shot of
     // no range reaches nothing.

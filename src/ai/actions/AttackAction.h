@@ -46,7 +46,8 @@ public:
     };
     static Muzzle MuzzleOf(const EnemyAI::StateController& controller);
 
-    // The spread ray of a shot: from the muzzle towards personalTarget,
+    // The spread ray of a shot: from the muzzle towards the aim point
+    // (EnemyAI::AimPoint: personalTarget raised to the enemy's body),
     // turned by two draws in [-shotErrorRate, shotErrorRate] along the NPC's
     // right and up axes, viewRadius long, on generalStats.shotMask. Gives the
     // unit direction (zero when degenerate) and whether it hit.

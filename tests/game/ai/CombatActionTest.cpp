@@ -644,7 +644,7 @@ TEST_F(Combat, ARiflemanAimsAndShootsAnotherNpc) {
     auto* enemyHealth = enemy->GetComponent<EnemyHealth>();
     c->currentState = StateWith("attack", {Add<AttackAction>("attack")});
     c->aimTarget = enemy;
-    c->personalTarget = {0, 1.2f, 8};
+    c->personalTarget = enemy->GetTransform().Position();  // as the senses leave it
     c->currentState->OnEnableActions(*c);  // the burst set-up asks for the aim
     const float before = enemyHealth->health;
     engine->Advance(1.5f);
