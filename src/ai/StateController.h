@@ -57,6 +57,14 @@ public:
     Vector3 personalTarget;
     float SpeedMultiplier = 1;
 
+    // A timed wait of this NPC under one shared WaitedDecision asset.
+    struct Wait {
+        float startTime = 0;
+        float timeToWait = 0;
+    };
+    // Run-time only, keyed by the asset (assets live for the whole run).
+    std::map<const Decision*, Wait> waits;
+
     // Multiplies the speed multiplier (doses compound) and shows it to the
     // animation as "speedMultiplier". Speeds already given to the agent stay.
     void SpeedMultiplierApply(float mult);

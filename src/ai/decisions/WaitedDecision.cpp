@@ -1,17 +1,20 @@
 #include "WaitedDecision.h"
 
+#include "ai/StateController.h"
 #include "platform/scene/Fields.h"
 #include "platform/scene/Random.h"
 #include "platform/scene/Time.h"
 
-void WaitedDecision::VisitFields(FieldVisitor& v) {
-    v("maxTimeToWait", maxTimeToWait, AtLeast(0));
-    // `timeToWait` and `startTime` are written at run time, not authored.
+void WaitedDecision::VisitFields(FieldVisitor& v) { v("maxTimeToWait", maxTimeToWait, AtLeast(0)); }
+
+void WaitedDecision::OnEnableDecision(EnemyAI::StateController& controller) {
+    EnemyAI::StateController::Wait& wait = controller.waits[this];
+    wait.timeToWait = Random::Range(0.0f, maxTimeToWait);
+    wait.startTime = Time::GameTime();
 }
 
-void WaitedDecision::OnEnableDecision(EnemyAI::StateController&) {
-    timeToWait = Random::Range(0.0f, maxTimeToWait);
-    startTime = Time::GameTime();
+bool WaitedDecision::Decide(EnemyAI::StateController& controller) {
+    auto it = controller.waits.find(this);
+    if (it == controller.waits.end()) return true;
+    return Time::GameTime() - it->second.startTime >= it->second.timeToWait;
 }
-
-bool WaitedDecision::Decide(EnemyAI::StateController&) { return Time::GameTime() - startTime >= timeToWait; }

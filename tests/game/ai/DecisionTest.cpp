@@ -274,7 +274,7 @@ TEST_F(Senses, AnAlertIsHeardOnceAndTheFlagAnswersWithoutAnEnemy) {
     EXPECT_TRUE(hear->Decide(*npc)) << "the flag answers, enemy or not";
 }
 
-TEST_F(Senses, AWaitOfZeroIsOverAtOnceAndAnyNpcRestartsTheSharedWait) {
+TEST_F(Senses, AWaitOfZeroIsOverAtOnceAndEveryNpcWaitsOnItsOwn) {
     auto* none = Add<WaitedDecision>("none");
     none->maxTimeToWait = 0;
     StateController* a = Npc();
@@ -284,19 +284,21 @@ TEST_F(Senses, AWaitOfZeroIsOverAtOnceAndAnyNpcRestartsTheSharedWait) {
 
     Random::InitState(7);
     auto* wait = Add<WaitedDecision>("wait");
-    wait->maxTimeToWait = 4;
+    wait->maxTimeToWait = 3;
     StateController* b = Npc();
+    EXPECT_TRUE(wait->Decide(*b)) << "an NPC that never started this wait has nothing to wait for";
     wait->OnEnableDecision(*a);
-    ASSERT_GT(wait->timeToWait, 0.1f) << "seed 7 draws a real wait";
-    ASSERT_LE(wait->timeToWait, 4.0f);
-    EXPECT_FALSE(wait->Decide(*a));
-    engine->Advance(wait->timeToWait + 0.05f);
-    EXPECT_TRUE(wait->Decide(*a));
-    EXPECT_TRUE(wait->Decide(*b)) << "one wait for every NPC";
-    wait->OnEnableDecision(*b);
-    if (wait->timeToWait > 0.05f) {
-        EXPECT_FALSE(wait->Decide(*a)) << "b's new wait holds a back too";
+    // b enters a state holding the same asset and re-runs its hooks four
+    // times a second for longer than a's longest wait.
+    for (int i = 0; i < 13; ++i) {
+        wait->OnEnableDecision(*b);
+        engine->Advance(0.25f);
     }
+    EXPECT_TRUE(wait->Decide(*a)) << "b's restarts do not hold a back";
+    wait->OnEnableDecision(*a);
+    engine->Advance(3.05f);
+    EXPECT_TRUE(wait->Decide(*b)) << "a's restart does not hold b back";
+    EXPECT_TRUE(wait->Decide(*a));
 }
 
 TEST_F(Senses, EngagingBlindEndsAfterTheBlindTimeAndStartsAgainAtOnce) {
