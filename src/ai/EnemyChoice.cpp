@@ -6,6 +6,8 @@
 #include "ai/GroupIdentity.h"
 #include "ai/GroupManager.h"
 #include "ai/StateController.h"
+#include "ai/actions/PatrolAction.h"
+#include "platform/nav/NavMesh.h"
 #include "platform/scene/Random.h"
 
 namespace EnemyAI {
@@ -27,17 +29,44 @@ bool ChooseEnemy(StateController& controller) {
     return true;
 }
 
+namespace {
+// One point of the cube around `centre`, its three draws in x, y, z order.
+Vector3 DrawPoint(Vector3 centre) {
+    const float r1 = Random::Value();
+    const float r2 = Random::Value();
+    const float r3 = Random::Value();
+    return centre + Vector3((r1 - 0.5f) * kPatrolCubeSide, (r2 - 0.5f) * kPatrolCubeSide,
+                            (r3 - 0.5f) * kPatrolCubeSide);
+}
+}  // namespace
+
 void MakePatrolWayPoints(StateController& controller) {
     if (!controller.patrolWayPoints.empty()) return;
     const Vector3 p = controller.GetTransform().Position();
-    // The bound is drawn anew before every pass, so after k points the route
+    // Without a navigation mesh there is nothing to fit the points to; the
+    // agent cannot walk them anyway.
+    const bool onMesh = NavMesh::IsBaked();
+    // The bound is drawn anew before every pass, so after k passes the route
     // goes on with chance (6 - k) / 5.
     for (int i = 0; i < Random::Range(2, 7); ++i) {
-        const float r1 = Random::Value();
-        const float r2 = Random::Value();
-        const float r3 = Random::Value();
-        controller.patrolWayPoints.push_back(p + Vector3((r1 - 0.5f) * 100.0f, (r2 - 0.5f) * 100.0f, (r3 - 0.5f) * 100.0f));
+        if (!onMesh) {
+            controller.patrolWayPoints.push_back(DrawPoint(p));
+            continue;
+        }
+        // The cube reaches well above and below the floor and past the
+        // level's walls: each point is moved to the nearest walkable place,
+        // drawn again when there is none within reach, and left out after a
+        // few tries.
+        for (int attempt = 0; attempt < kPatrolPointAttempts; ++attempt) {
+            NavMeshHit hit;
+            if (NavMesh::SamplePosition(DrawPoint(p), kPatrolPointReach, hit)) {
+                controller.patrolWayPoints.push_back(hit.position);
+                break;
+            }
+        }
     }
+    // Nowhere to walk (an NPC far from any walkable ground): it stands guard.
+    if (controller.patrolWayPoints.empty()) PatrolAction::AssignStandingRoute(controller);
 }
 
 }  // namespace EnemyAI

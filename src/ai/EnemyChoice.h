@@ -15,9 +15,21 @@ class StateController;
 // never drawn. An NPC whose own id is not registered may draw its own group.
 bool ChooseEnemy(StateController& controller);
 
-// Gives an NPC without patrol waypoints a random route: 2 to 6 points (the
-// count decided one pass at a time) in a cube of side 100 centred on it,
-// heights included; they need not lie on the navigation mesh. An NPC that
+// Side of the cube around the NPC its random patrol points are drawn in.
+constexpr float kPatrolCubeSide = 100.0f;
+// How far a drawn point may be from the walkable place it is moved to.
+constexpr float kPatrolPointReach = 50.0f;
+// Draws per point before the point is left out.
+constexpr int kPatrolPointAttempts = 3;
+
+// Gives an NPC without patrol waypoints a random route of 2 to 6 passes (the
+// count decided one pass at a time), each drawing a point in a cube of side
+// kPatrolCubeSide centred on the NPC, heights included. With a navigation
+// mesh each point is moved to the nearest walkable point within
+// kPatrolPointReach; a point with none is drawn again, up to
+// kPatrolPointAttempts times, then left out. An NPC left with no point at all
+// gets the standing route of PatrolAction::AssignStandingRoute (a warning,
+// and its own position). Without a mesh the points stay as drawn. An NPC that
 // already has a route keeps it.
 void MakePatrolWayPoints(StateController& controller);
 

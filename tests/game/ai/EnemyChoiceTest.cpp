@@ -10,7 +10,10 @@
 #include "ai/State.h"
 #include "ai/StateController.h"
 #include "platform/scene/Random.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/nav/NavMesh.h"
 #include "support/GameFixture.h"
+#include "support/NpcWorld.h"
 
 using namespace EnemyAI;
 
@@ -179,5 +182,74 @@ TEST_F(EnemyChoice, TheRouteLengthIsDecidedOnePassAtATime) {
     EXPECT_GT(sixes, 10);
     EXPECT_LT(sixes, 80);
     EXPECT_GT(highest - lowest, 60.0f) << "heights are random too";
+}
+
+// The random route on a level with a navigation mesh: a ground 40 units
+// square, so most of the cube the points are drawn in is off it.
+class PatrolRoute : public NpcWorld {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        SetUpWorld(40);
+        state = Add<State>("s");
+        remain = Add<State>("remain");
+        Random::InitState(424242);
+    }
+    StateController* Npc(const std::string& name, Vector3 at) {
+        SceneObject* o = engine->CreateObject(name);
+        o->SetActive(false);
+        o->GetTransform().SetPosition(at);
+        o->AddComponent<NavAgent>();
+        auto* c = o->AddComponent<StateController>();
+        c->currentState = state;
+        c->remainState = remain;
+        o->SetActive(true);
+        return c;
+    }
+    State* state = nullptr;
+    State* remain = nullptr;
+};
+
+TEST_F(PatrolRoute, EveryRandomPointLiesOnTheWalkableGround) {
+    struct Case {
+        Vector3 at;
+    };
+    // The middle of the ground, a corner of it, and a ledge above it.
+    const Case cases[] = {{{0, 0, 0}}, {{-18, 0, 17}}, {{5, 12, -5}}};
+    for (const Case& k : cases) {
+        StateController* npc = Npc("Walker", k.at);
+        int points = 0;
+        for (int route = 0; route < 100; ++route) {
+            npc->patrolWayPoints.clear();
+            MakePatrolWayPoints(*npc);
+            ASSERT_FALSE(npc->patrolWayPoints.empty());
+            ASSERT_LE(npc->patrolWayPoints.size(), 6u);
+            for (const Vector3& p : npc->patrolWayPoints) {
+                NavMeshHit hit;
+                EXPECT_TRUE(NavMesh::SamplePosition(p, 0.05f, hit)) << p.x << ", " << p.y << ", " << p.z;
+                EXPECT_LT(std::fabs(p.y), 0.3f) << "on the ground, not in the air";
+                EXPECT_LE(std::fabs(p.x), 20.01f);
+                EXPECT_LE(std::fabs(p.z), 20.01f);
+                ++points;
+            }
+        }
+        // A point is left out only after three draws all found nothing.
+        EXPECT_GT(points, 300) << "from " << k.at.x << ", " << k.at.y << ", " << k.at.z;
+        EXPECT_FALSE(log.Contains("No waypoints assigned"));
+        DestroyNow(&npc->Owner());
+    }
+}
+
+TEST_F(PatrolRoute, AnNpcWithNowhereToWalkIsWarnedAboutAndStandsGuard) {
+    const Vector3 far{0, 0, 300};
+    StateController* npc = Npc("Lost", far);
+    npc->InitGroup();
+    EXPECT_TRUE(log.Contains("No waypoints assigned for Lost, enemy will remain idle", LogLevel::Warning));
+    ASSERT_EQ(npc->patrolWayPoints.size(), 1u);
+    EXPECT_EQ(npc->patrolWayPoints[0], far);
+    // The route is made once: no second warning a second later.
+    log.Clear();
+    npc->InitGroup();
+    EXPECT_FALSE(log.Contains("No waypoints assigned"));
 }
 }  // namespace
