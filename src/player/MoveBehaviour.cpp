@@ -53,6 +53,7 @@ void MoveBehaviour::OnStart() {
 }
 
 void MoveBehaviour::Tick() {
+    wheel_ += Input::GetAxis("Mouse ScrollWheel");
     if (!jump && Input::GetButtonDown(jumpButton)) RequestJump();
 }
 
@@ -89,7 +90,8 @@ void MoveBehaviour::MovementManagement(float horizontal, float vertical) {
     Rotating(horizontal, vertical);
 
     speed = std::min(Vector2(horizontal, vertical).Magnitude(), 1.0f);
-    speedSeeker = std::clamp(speedSeeker + Input::GetAxis("Mouse ScrollWheel"), walkSpeed, runSpeed);
+    speedSeeker = std::clamp(speedSeeker + wheel_, walkSpeed, runSpeed);
+    wheel_ = 0;
     speed *= speedSeeker;
     if (manager->IsSprinting()) speed = sprintSpeed;
     if (a) {

@@ -16,6 +16,10 @@
 // adding to it. Against a wall (a contact normal with y at most 0.1) the
 // capsule's frictions drop to 0 so it slides; they return to 0.6 when the
 // contact ends and on landing.
+//
+// The wheel is read every frame and its turns are added up until the next
+// physics step takes them, so no notch is lost on a frame without a step nor
+// counted twice on a frame with two.
 #include <string>
 
 #include "GenericBehaviour.h"
@@ -64,4 +68,5 @@ private:
     CapsuleCollider* Capsule();
     Ref<CapsuleCollider> capsule_;
     float takeOffSpeed_ = 0;  // horizontal speed along the facing at take-off
+    float wheel_ = 0;         // wheel turned since the last physics step
 };
