@@ -120,6 +120,8 @@ void FreeCamera::DriveSpawner() {
     // A press that began on a widget is the widget's, even when the widget
     // closed itself on it (a dropdown option, the ad's close button).
     if (Input::GetButtonDown("Fire") && !Input::IsPointerCapturedByUi()) ObjectSpawner::Instance->SpawnObject();
+    // Held by a gamepad button or the on-screen use control, never by a click.
+    if (Input::GetButtonDown("Use")) ObjectSpawner::Instance->UseTool();
     float wheel = Input::MouseScrollDelta().y;
     if (wheel > 0 || Input::GetKeyDown("]")) StepCatalogue(1);
     if (wheel < 0 || Input::GetKeyDown("[")) StepCatalogue(-1);

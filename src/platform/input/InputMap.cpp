@@ -117,6 +117,9 @@ InputMap InputMap::Defaults() {
         {"Drop", {"g", "x", "joystick button 1"}},
         {"Fire", {"mouse 0", "joystick right trigger", "joystick button 5"}},
         {"Aim", {"mouse 1", "joystick left trigger", "joystick button 4"}},
+        // The remover or freeze tool on what the screen centre aims at (the
+        // on-screen use button holds it too).
+        {"Use", {"joystick button 6"}},
         {"Submit", {"return", "joystick button 0"}},
         {"Cancel", {"escape", "joystick button 1"}},
         {"Pause", {"escape", "joystick button 7"}},

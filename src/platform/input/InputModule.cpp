@@ -181,13 +181,12 @@ std::unique_ptr<InputModule> InputModule::Windowed() {
                     if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == e.cdevice.which) {
                         SDL_GameControllerClose(*it);
                         impl.pads.erase(it);
-                        // A pad pulled out with a stick pushed or a button held
-                        // sends no release: let go of everything, or the player
-                        // keeps walking.
-                        for (int a = 0; a < 6; ++a) self->Inject(InputEvent::GamepadAxis(a, 0));
-                        for (int b = 0; b <= 9; ++b) self->Inject(InputEvent::GamepadButton(b, false));
                         break;
                     }
+                // A pad pulled out with a stick pushed or a button held sends
+                // no release: let go of everything, or the player keeps walking.
+                for (int a = 0; a < 6; ++a) self->Inject(InputEvent::GamepadAxis(a, 0));
+                for (int b = 0; b <= 9; ++b) self->Inject(InputEvent::GamepadButton(b, false));
                 return;
             case SDL_CONTROLLERAXISMOTION: {
                 int a = PadAxis(e.caxis.axis);

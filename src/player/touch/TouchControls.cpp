@@ -12,8 +12,19 @@ void TouchControls::VisitFields(FieldVisitor& v) {
     v("joystick", joystick);
 }
 
+void TouchControls::OnCreate() {
+    // Heard while the frame's input is applied, before the UI routes that
+    // finger: the first finger on the screen already lands on the look area.
+    fingerHandler_ = Input::OnFingerDown([this](const Touch&, int) {
+        touchSeen_ = true;
+        Apply();
+    });
+}
+
+void TouchControls::OnDestroy() { Input::RemoveFingerHandler(fingerHandler_); }
+
 void TouchControls::OnStart() {
-    touchSeen_ = Input::HasTouchScreen();
+    touchSeen_ = touchSeen_ || Input::HasTouchScreen();
     Apply();
 }
 

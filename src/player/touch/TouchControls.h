@@ -29,10 +29,13 @@ public:
     void VisitFields(FieldVisitor& v) override;
 
 protected:
+    void OnCreate() override;
     void OnStart() override;
+    void OnDestroy() override;
     void Tick() override;
 
 private:
     void Apply();
     bool touchSeen_ = false;
+    int fingerHandler_ = 0;
 };
