@@ -206,6 +206,145 @@ bool GoodDirection(Vector3& dir) {
     return !(dir == Vector3());
 }
 
+// Where a ray, in the shape's own frame, first enters a box, sphere or
+// capsule: `t` along the unit direction and the outward normal there. A ray
+// that starts inside the shape does not see it, as with every other shape.
+// False for other shapes (`measured` then stays false).
+struct ShapeHit {
+    bool measured = false;
+    bool hit = false;
+    float t = 0;
+    btVector3 normal;
+};
+
+bool RaySphere(const btVector3& o, const btVector3& d, const btVector3& centre, float r, float& t, btVector3& n) {
+    const btVector3 m = o - centre;
+    const float c = m.length2() - r * r;
+    if (c < 0) return false;  // starts inside
+    const float b = m.dot(d);
+    if (b > 0) return false;  // outside and moving away
+    const float disc = b * b - c;
+    if (disc < 0) return false;
+    t = -b - std::sqrt(disc);
+    if (t < 0) t = 0;
+    n = (m + d * t) / r;
+    return true;
+}
+
+ShapeHit RayShape(const btConvexShape& shape, const btTransform& pose, const btVector3& worldOrigin,
+                  const btVector3& worldDir) {
+    ShapeHit h;
+    const btVector3 o = pose.invXform(worldOrigin);
+    const btVector3 d = pose.getBasis().transpose() * worldDir;
+    btVector3 n(0, 0, 0);
+    switch (shape.getShapeType()) {
+        case SPHERE_SHAPE_PROXYTYPE: {
+            h.measured = true;
+            h.hit = RaySphere(o, d, btVector3(0, 0, 0), static_cast<const btSphereShape&>(shape).getRadius(), h.t, n);
+            break;
+        }
+        case BOX_SHAPE_PROXYTYPE: {
+            h.measured = true;
+            const btVector3 e = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+            if (std::abs(o.x()) < e.x() && std::abs(o.y()) < e.y() && std::abs(o.z()) < e.z()) break;  // inside
+            float near = 0, far = Physics::kMaxCastDistance * 2;
+            int axis = -1;
+            bool miss = false;
+            for (int i = 0; i < 3 && !miss; ++i) {
+                if (std::abs(d[i]) < 1e-12f) {
+                    miss = std::abs(o[i]) > e[i];
+                    continue;
+                }
+                float t0 = (-e[i] - o[i]) / d[i], t1 = (e[i] - o[i]) / d[i];
+                if (t0 > t1) std::swap(t0, t1);
+                if (t0 > near) {
+                    near = t0;
+                    axis = i;
+                }
+                far = std::min(far, t1);
+                miss = near > far;
+            }
+            if (miss || axis < 0) break;
+            n[axis] = d[axis] > 0 ? -1.0f : 1.0f;
+            h.hit = true;
+            h.t = near;
+            break;
+        }
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            h.measured = true;
+            const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+            const int up = capsule.getUpAxis();
+            const float half = capsule.getHalfHeight(), r = capsule.getRadius();
+            // Inside: nearer than the radius to the axis segment.
+            btVector3 onAxis(0, 0, 0);
+            onAxis[up] = std::clamp(o[up], -half, half);
+            if ((o - onAxis).length2() < r * r) break;
+            float best = -1;
+            // The side: the infinite cylinder, kept where it lies between the caps.
+            btVector3 o2 = o, d2 = d;
+            o2[up] = 0;
+            d2[up] = 0;
+            const float a = d2.length2();
+            if (a > 1e-12f) {
+                const float b = o2.dot(d2), c = o2.length2() - r * r;
+                const float disc = b * b - a * c;
+                if (disc >= 0) {
+                    const float t = (-b - std::sqrt(disc)) / a;
+                    const float along = o[up] + d[up] * t;
+                    if (t >= 0 && along >= -half && along <= half) {
+                        best = t;
+                        n = o2 + d2 * t;
+                        n /= r;
+                    }
+                }
+            }
+            // The rounded ends.
+            for (float sign : {-1.0f, 1.0f}) {
+                btVector3 cap(0, 0, 0);
+                cap[up] = sign * half;
+                float t;
+                btVector3 capNormal;
+                if (RaySphere(o, d, cap, r, t, capNormal) && (best < 0 || t < best)) {
+                    best = t;
+                    n = capNormal;
+                }
+            }
+            if (best < 0) break;
+            h.hit = true;
+            h.t = best;
+            break;
+        }
+        default: return h;
+    }
+    if (h.hit) h.normal = pose.getBasis() * n;
+    return h;
+}
+
+// Where a ray enters a box from `lo` to `hi` (0 when it starts inside);
+// false when it misses it or enters beyond `limit`.
+bool RayEntersBox(const btVector3& o, const btVector3& invDir, const btVector3& lo, const btVector3& hi, float limit,
+                  float& entry) {
+    float near = 0, far = limit;
+    for (int i = 0; i < 3; ++i) {
+        float t0 = (lo[i] - o[i]) * invDir[i], t1 = (hi[i] - o[i]) * invDir[i];
+        if (t0 > t1) std::swap(t0, t1);
+        // A ray parallel to a slab and outside it gives inf/-inf or NaN here.
+        if (std::isnan(t0) || std::isnan(t1)) {
+            if (o[i] < lo[i] || o[i] > hi[i]) return false;
+            continue;
+        }
+        near = std::max(near, t0);
+        far = std::min(far, t1);
+        if (near > far) return false;
+    }
+    entry = near;
+    return true;
+}
+
+// Rays walk the broadphase themselves, nearer branches first, and measure
+// boxes, spheres and capsules (what ragdolls, props and most scenery are
+// made of) directly; other shapes (triangle meshes, hulls) get the physics
+// library's own ray test. A ray after the nearest hit stops looking past it.
 std::vector<RaycastHit> CastRay(Vector3 origin, Vector3 direction, float maxDistance, LayerMask mask,
                             QueryTriggers triggers, bool closestOnly) {
     WorldImpl* w = ReadyWorld();
@@ -220,7 +359,68 @@ std::vector<RaycastHit> CastRay(Vector3 origin, Vector3 direction, float maxDist
     // Mesh triangles are one-sided for rays, so a ray from inside closed
     // scenery does not stop at its own walls.
     cb.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
-    w->world.rayTest(ToBt(origin), ToBt(origin + direction * cb.length), cb);
+
+    const btVector3 o = ToBt(origin), d = ToBt(direction);
+    const btVector3 invDir(1.0f / d.x(), 1.0f / d.y(), 1.0f / d.z());
+    const btTransform from(btQuaternion::getIdentity(), o), to(btQuaternion::getIdentity(), o + d * cb.length);
+    // How far a hit may still lie: the whole ray, or up to the nearest hit so far.
+    auto limit = [&] { return closestOnly ? cb.m_closestHitFraction * cb.length : cb.length; };
+    auto measure = [&](const btCollisionObject* object) {
+        if (!cb.filter.ObjectMayHit(object)) return;
+        auto* actor = static_cast<const Actor*>(object->getUserPointer());
+        const int parts = actor->single ? 1 : static_cast<int>(actor->body->parts.size());
+        for (int i = 0; i < parts; ++i) {
+            Collider* collider = cb.filter.Accept(object, actor->single ? -1 : i);
+            if (!collider) continue;
+            const btConvexShape* shape;
+            btTransform pose;
+            ShapeHit h;
+            if (ConvexOf(*collider, shape, pose)) h = RayShape(*shape, pose, o, d);
+            if (!h.measured) {
+                // Something the library must measure: the whole object goes to
+                // it once, and it reports whichever parts the ray meets.
+                btCollisionWorld::rayTestSingle(from, to, const_cast<btCollisionObject*>(object),
+                                                object->getCollisionShape(), object->getWorldTransform(), cb);
+                return;
+            }
+            if (!h.hit || h.t > limit()) continue;
+            Vector3 normal = FromBt(h.normal);
+            if (Vector3::Dot(normal, direction) > 0) normal = -normal;
+            cb.set.Add(MakeHit(collider, origin + direction * h.t, normal, h.t));
+            if (closestOnly) cb.m_closestHitFraction = h.t / cb.length;
+        }
+    };
+
+    struct Pending {
+        const btDbvtNode* node;
+        float entry;
+    };
+    std::vector<Pending> stack;
+    for (const btDbvt& set : w->broadphase.m_sets) {
+        if (!set.m_root) continue;
+        float entry;
+        if (!RayEntersBox(o, invDir, set.m_root->volume.Mins(), set.m_root->volume.Maxs(), limit(), entry)) continue;
+        stack.clear();
+        stack.push_back({set.m_root, entry});
+        while (!stack.empty()) {
+            const Pending p = stack.back();
+            stack.pop_back();
+            if (p.entry > limit()) continue;
+            if (!p.node->isinternal()) {
+                auto* proxy = static_cast<const btBroadphaseProxy*>(p.node->data);
+                measure(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+                continue;
+            }
+            Pending child[2];
+            int n = 0;
+            for (const btDbvtNode* c : p.node->childs) {
+                if (RayEntersBox(o, invDir, c->volume.Mins(), c->volume.Maxs(), limit(), entry)) child[n++] = {c, entry};
+            }
+            // The nearer branch goes on top, so it is walked first.
+            if (n == 2 && child[0].entry < child[1].entry) std::swap(child[0], child[1]);
+            for (int i = 0; i < n; ++i) stack.push_back(child[i]);
+        }
+    }
     return cb.set.Sorted();
 }
 
@@ -310,15 +510,31 @@ std::vector<RaycastHit> Physics::BoxCastAll(Vector3 center, Vector3 halfExtents,
 }
 
 namespace {
-// The collision objects whose bounding boxes meet a box, from the broadphase.
-struct BoxCandidates : btBroadphaseAabbCallback {
-    std::vector<const btCollisionObject*>& objects;
-    explicit BoxCandidates(std::vector<const btCollisionObject*>& out) : objects(out) {}
-    bool process(const btBroadphaseProxy* proxy) override {
-        objects.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        return true;
+// Visits the collision objects whose broadphase boxes meet the box from `lo`
+// to `hi`, moving objects first and then fixed ones, in the order the
+// broadphase's own box test reports them; `visit` returns false to stop.
+template <class Visit>
+void ForEachCandidate(btDbvtBroadphase& broadphase, const btVector3& lo, const btVector3& hi, Visit&& visit) {
+    const btDbvtVolume bounds = btDbvtVolume::FromMM(lo, hi);
+    std::vector<const btDbvtNode*> stack;
+    for (const btDbvt& set : broadphase.m_sets) {
+        if (!set.m_root) continue;
+        stack.clear();
+        stack.push_back(set.m_root);
+        while (!stack.empty()) {
+            const btDbvtNode* n = stack.back();
+            stack.pop_back();
+            if (!Intersect(n->volume, bounds)) continue;
+            if (n->isinternal()) {
+                stack.push_back(n->childs[0]);
+                stack.push_back(n->childs[1]);
+                continue;
+            }
+            auto* proxy = static_cast<const btBroadphaseProxy*>(n->data);
+            if (!visit(static_cast<const btCollisionObject*>(proxy->m_clientObject))) return;
+        }
     }
-};
+}
 
 // Whether a sphere touches a convex shape at `pose`. Boxes, spheres and
 // capsules (what bodies, ragdolls and most scenery are made of) are measured
@@ -356,6 +572,9 @@ bool SphereTouches(const btConvexShape& shape, const btTransform& pose, const bt
 // Colliders touching a sphere. The broadphase names the candidates and each
 // collider's own shape is measured against the sphere, which costs far less
 // than a full contact test per candidate; triangle meshes still get one.
+// With `stopAtFirst` the walk ends at the first collider found, so a sense
+// that only asks whether anything is near pays for one hit, not for every
+// ragdoll bone in reach.
 static std::vector<Collider*> Overlap(Vector3 center, float radius, LayerMask mask, QueryTriggers triggers,
                                       bool stopAtFirst) {
     if (!center.IsFinite() || !std::isfinite(radius) || radius <= 0) return {};
@@ -363,11 +582,6 @@ static std::vector<Collider*> Overlap(Vector3 center, float radius, LayerMask ma
     if (!w) return {};
     Filter filter{mask, triggers == QueryTriggers::Collide};
     const btVector3 c = ToBt(center), reach(radius, radius, radius);
-    // Kept between queries: the senses of every NPC ask several times a tick.
-    static std::vector<const btCollisionObject*> objects;
-    objects.clear();
-    BoxCandidates candidates(objects);
-    w->broadphase.aabbTest(c - reach, c + reach, candidates);
 
     // Every collider belongs to one collision object, as one of its parts,
     // so no collider can be found twice.
@@ -390,17 +604,18 @@ static std::vector<Collider*> Overlap(Vector3 center, float radius, LayerMask ma
         w->world.contactPairTest(probe.get(), const_cast<btCollisionObject*>(object), cb);
         return cb.found.count(&collider) > 0;
     };
-    for (const btCollisionObject* object : objects) {
-        if (!filter.ObjectMayHit(object)) continue;
+    ForEachCandidate(w->broadphase, c - reach, c + reach, [&](const btCollisionObject* object) {
+        if (!filter.ObjectMayHit(object)) return true;
         auto* actor = static_cast<const Actor*>(object->getUserPointer());
         const int parts = actor->single ? 1 : static_cast<int>(actor->body->parts.size());
         for (int i = 0; i < parts; ++i) {
             Collider* collider = filter.Accept(object, actor->single ? -1 : i);
             if (!collider || !touches(object, *collider)) continue;
             ordered.push_back(collider);
-            if (stopAtFirst) return ordered;
+            if (stopAtFirst) return false;
         }
-    }
+        return true;
+    });
     return ordered;
 }
 
@@ -408,8 +623,13 @@ std::vector<Collider*> Physics::OverlapSphere(Vector3 center, float radius, Laye
     return Overlap(center, radius, mask, triggers, false);
 }
 
+Collider* Physics::OverlapSphereFirst(Vector3 center, float radius, LayerMask mask, QueryTriggers triggers) {
+    std::vector<Collider*> first = Overlap(center, radius, mask, triggers, true);
+    return first.empty() ? nullptr : first.front();
+}
+
 bool Physics::CheckSphere(Vector3 center, float radius, LayerMask mask, QueryTriggers triggers) {
-    return !Overlap(center, radius, mask, triggers, true).empty();
+    return OverlapSphereFirst(center, radius, mask, triggers) != nullptr;
 }
 
 void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {

@@ -65,6 +65,10 @@ public:
     static std::vector<Collider*> OverlapSphere(Vector3 center, float radius,
                                                 LayerMask mask = LayerMask::DefaultQuery(),
                                                 QueryTriggers triggers = QueryTriggers::Ignore);
+    // The collider OverlapSphere would list first, found without looking at
+    // the rest; null when the sphere touches nothing.
+    static Collider* OverlapSphereFirst(Vector3 center, float radius, LayerMask mask = LayerMask::DefaultQuery(),
+                                        QueryTriggers triggers = QueryTriggers::Ignore);
     static bool CheckSphere(Vector3 center, float radius, LayerMask mask = LayerMask::DefaultQuery(),
                             QueryTriggers triggers = QueryTriggers::Ignore);
 

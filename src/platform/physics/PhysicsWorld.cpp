@@ -212,6 +212,7 @@ void WorldImpl::Add(Joint& j) {
     js->slot = joints.size();
     j.state_ = js.get();
     joints.push_back(std::move(js));
+    jointsDue = true;
 }
 
 void WorldImpl::Remove(Joint& j) {

@@ -139,6 +139,9 @@ struct WorldImpl : public btOverlapFilterCallback {
     std::vector<ColliderState*> dirty;
     // Bodies due for rebuilding (their `rebuild` flag set).
     std::vector<PhysicsBodyState*> rebuilds;
+    // Some joint may have its `rebuild` flag set. Every query readies the
+    // world first, so the joints are not walked while none is due.
+    bool jointsDue = false;
     bool filterDirty = false;
     bool adopted = false;
     uint32_t ignoreMatrix[32] = {};

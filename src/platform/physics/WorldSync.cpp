@@ -301,6 +301,7 @@ void WorldImpl::DropJoint(JointState& js) {
     js.constraint.reset();
     js.a = js.b = nullptr;
     js.rebuild = true;
+    jointsDue = true;
 }
 
 void WorldImpl::JointsTouching(btRigidBody* rb) {
@@ -460,8 +461,14 @@ void WorldImpl::SyncStructure() {
         for (ColliderState* c : b->members)
             if (c->object) c->actor.dynamic = b->actor.dynamic;
     }
-    for (auto& j : joints)
+    if (!jointsDue) return;
+    // A joint whose bodies are not there yet stays due and is tried again.
+    bool stillDue = false;
+    for (auto& j : joints) {
         if (j->rebuild) RebuildJoint(*j);
+        stillDue |= j->rebuild;
+    }
+    jointsDue = stillDue;
 }
 
 void WorldImpl::SyncPoses() {
@@ -558,6 +565,15 @@ void WorldImpl::BeforeStep(float) {
         if (!(b.angularImpulse_ == Vector3())) rb.applyTorqueImpulse(ToBt(b.angularImpulse_));
         b.force_ = b.torque_ = b.angularImpulse_ = Vector3();
         bs.preStepVelocity = FromBt(rb.getLinearVelocity());
+    }
+    // A joint with no moving body on either side (a living NPC's ragdoll,
+    // kinematic bone to kinematic bone) has nothing to hold; the solver
+    // leaves it out until one of its bodies moves by itself again.
+    for (auto& j : joints) {
+        btTypedConstraint* c = j->constraint.get();
+        if (!c) continue;
+        const bool moves = !j->a->isStaticOrKinematicObject() || (j->b && !j->b->isStaticOrKinematicObject());
+        if (c->isEnabled() != moves) c->setEnabled(moves);
     }
 }
 
