@@ -14,7 +14,6 @@
 #include "ai/GroupManager.h"
 #include "ai/optimizer/BotOptimizerHub.h"
 #include "platform/physics/Physics.h"
-#include "platform/render/Camera.h"
 #include "platform/scene/Template.h"
 #include "support/BenchLevel.h"
 
@@ -74,11 +73,13 @@ struct Battle {
                 if (auto* h = o->GetComponent<EnemyAI::EnemyHealth>()) n += !h->dead;
         return n;
     }
-    // The scene's optimizer hub, measuring from the camera, which stands at `eye`.
+    // The scene's optimizer hub, measuring from a point of view that stands
+    // still at `eye` (the level's camera follows the player, so it cannot
+    // be parked far away).
     void Optimizer(Vector3 eye) {
-        Camera* cam = Camera::Main();
-        cam->GetTransform().SetPosition(eye);
-        if (BotOptimizerHub* hub = BotOptimizerHub::Instance()) hub->Configure(60, &cam->Owner());
+        SceneObject* view = engine->CreateObject("Bench Eye");
+        view->GetTransform().SetPosition(eye);
+        if (BotOptimizerHub* hub = BotOptimizerHub::Instance()) hub->Configure(60, view);
     }
 };
 

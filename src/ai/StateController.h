@@ -7,6 +7,7 @@
 // A routine re-runs the current state's enable hooks once a second (and
 // re-chooses the enemy). The freeze tool disables the component: the frame
 // tick stops, the once-a-second routine does not.
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -64,6 +65,18 @@ public:
     };
     // Run-time only, keyed by the asset (assets live for the whole run).
     std::map<const Decision*, Wait> waits;
+
+    // Set by the NPC's bot optimizer while it is switched off (far from the
+    // player). Its sight and sphere senses then ask the physics world only
+    // every few frames and hold their answer between (ai/decisions/SenseQuery.h).
+    bool optimized = false;
+    struct HeldSense {
+        int64_t frame = -1;  // when the sense last asked the physics world
+        int enemy = 0;       // identity of the enemy it was asked about
+        int answer = 0;
+    };
+    // Run-time only, keyed by the sense asset; emptied when the NPC comes back on.
+    std::map<const Decision*, HeldSense> heldSenses;
 
     // Multiplies the speed multiplier (doses compound) and shows it to the
     // animation as "speedMultiplier". Speeds already given to the agent stay.

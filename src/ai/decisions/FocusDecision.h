@@ -26,6 +26,7 @@ public:
     void VisitFields(FieldVisitor& v) override;
 
 private:
-    bool Focus(EnemyAI::StateController& controller, bool hasTargets,
-               const std::vector<Collider*>& targetsInRadius) const;
+    bool Focus(EnemyAI::StateController& controller, bool hasTargets) const;
+    // What finding the enemy does (see above).
+    void Found(EnemyAI::StateController& controller) const;
 };

@@ -7,6 +7,5 @@ bool HearDecision::Decide(EnemyAI::StateController& controller) {
         controller.variables.hearAlert = false;
         return true;
     }
-    return CheckTargetsInRadius(controller, controller.perceptionRadius,
-                                [](EnemyAI::StateController&, bool, const std::vector<Collider*>&) { return false; });
+    return false;
 }

@@ -1,8 +1,7 @@
 #pragma once
 // Hearing: yes once per alert that reached the NPC (StateController's
-// AlertCallback sets the flag; this consumes it). Without an alert it still
-// asks the sphere of `perceptionRadius`, whose answer is always no, so a
-// quiet NPC costs what the other senses cost.
+// AlertCallback sets the flag; this consumes it). Without an alert the answer
+// is no whatever is near, so hearing asks the physics world nothing.
 #include "ai/Decision.h"
 
 class HearDecision : public EnemyAI::Decision {

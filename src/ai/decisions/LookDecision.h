@@ -7,11 +7,14 @@
 // and remembers where it stands.
 #include "ai/Decision.h"
 
+class Collider;
+
 class LookDecision : public EnemyAI::Decision {
 public:
     bool Decide(EnemyAI::StateController& controller) override;
 
 private:
-    static bool Look(EnemyAI::StateController& controller, bool hasTargets,
-                     const std::vector<Collider*>& targetsInRadius);
+    static bool Look(EnemyAI::StateController& controller, Collider* firstTarget);
+    // What seeing the enemy does: marks it in sight and remembers where it stands.
+    static void Seen(EnemyAI::StateController& controller);
 };

@@ -1,6 +1,7 @@
 #include "BotOptimizer.h"
 
 #include "BotOptimizerHub.h"
+#include "ai/StateController.h"
 #include "platform/anim/AnimationController.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/scene/SceneObject.h"
@@ -26,4 +27,9 @@ void BotOptimizer::SetOptimizedView(bool optimized) {
         an->SetEnabled(true);
     }
     if (NavAgent* a = agent.Get()) a->SetEnabled(!optimized);
+    // The brain learns it too: its senses ask less often while the NPC is off.
+    if (auto* brain = GetComponent<EnemyAI::StateController>()) {
+        brain->optimized = optimized;
+        if (!optimized) brain->heldSenses.clear();
+    }
 }

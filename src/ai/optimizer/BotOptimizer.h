@@ -1,7 +1,9 @@
 #pragma once
 // Switches a distant NPC's animation controller and navigation agent off (and
-// back on) for the optimizer hub. Its brain keeps running while it is off;
-// the hub slides it towards the destination its agent had when it went off.
+// back on) for the optimizer hub. Its brain keeps running while it is off,
+// its senses asking the physics world only every few frames (the brain's
+// `optimized` flag, see ai/decisions/SenseQuery.h); the hub slides it
+// towards the destination its agent had when it went off.
 // An NPC's death destroys this component, which takes it off the hub.
 #include "platform/math/Math.h"
 #include "platform/scene/Component.h"
