@@ -6,6 +6,7 @@
 #include "platform/input/Input.h"
 #include "platform/scene/Types.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/UiRect.h"
 #include "services/SoundManager.h"
 
 void SpawnMenu::VisitFields(FieldVisitor& v) {
@@ -18,6 +19,8 @@ void SpawnMenu::VisitFields(FieldVisitor& v) {
     v("menuKey", menuKey);
     v("menuPadButton", menuPadButton);
     v("closedTabWash", closedTabWash, Between(0, 1));
+    v("tabHeight", tabHeight, AtLeast(1));
+    v("openTabRise", openTabRise, AtLeast(0));
 }
 
 void SpawnMenu::OnCreate() {
@@ -55,6 +58,8 @@ void SpawnMenu::Highlight() {
         if (!tab) continue;
         Color c = authored_[i];
         tab->color = i == open ? c : Color::Lerp(c, Color(1, 1, 1, c.a), closedTabWash);
+        // The open tab also stands a little taller than the rest.
+        if (UiRect* r = tab->GetComponent<UiRect>()) r->sizeDelta.y = tabHeight + (i == open ? openTabRise : 0.0f);
     }
     if (SceneObject* note = emptyNote.Get()) {
         bool any = false;

@@ -31,6 +31,7 @@ public:
     std::string menuPadButton;  // none by default: the pad's spare buttons are taken
     // How far a closed tab's colour is washed towards white.
     float closedTabWash = 0.55f;
+    float tabHeight = 60, openTabRise = 12;  // canvas units
 
     void OnCreate() override;
     void Tick() override;
