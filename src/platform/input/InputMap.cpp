@@ -92,9 +92,9 @@ InputMap InputMap::Defaults() {
     using S = AxisBinding::Source;
     InputMap m;
     m.axes = {
-        Keys("Horizontal", {"d", "right"}, {"a", "left"}),
+        Keys("Horizontal", {"d", "right", "joystick dpad right"}, {"a", "left", "joystick dpad left"}),
         Source("Horizontal", S::Gamepad, 1, 0, false, 0.19f),
-        Keys("Vertical", {"w", "up"}, {"s", "down"}),
+        Keys("Vertical", {"w", "up", "joystick dpad up"}, {"s", "down", "joystick dpad down"}),
         // The stick reports y downwards; forward on the stick is positive here.
         Source("Vertical", S::Gamepad, 1, 1, true, 0.19f),
         Source("Mouse X", S::MouseX, 0.1f),

@@ -24,7 +24,7 @@
 // lower case: letters, digits, "space", "left shift", "tab", "escape",
 // "return", "up", "down", "left", "right", "mouse 0".."mouse 2",
 // "joystick button 0".."joystick button 9", "joystick left trigger",
-// "joystick right trigger".
+// "joystick right trigger", "joystick dpad up" / "down" / "left" / "right".
 #include <filesystem>
 #include <string>
 #include <vector>

@@ -65,6 +65,17 @@ int PadButton(Uint8 b) {
     }
 }
 
+// The pad's direction buttons are keys of their own.
+const char* PadDirection(Uint8 b) {
+    switch (b) {
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return "joystick dpad up";
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "joystick dpad down";
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "joystick dpad left";
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "joystick dpad right";
+        default: return nullptr;
+    }
+}
+
 int PadAxis(Uint8 a) {
     switch (a) {
         case SDL_CONTROLLER_AXIS_LEFTX: return InputEvent::LeftX;
@@ -183,10 +194,7 @@ std::unique_ptr<InputModule> InputModule::Windowed() {
                         impl.pads.erase(it);
                         break;
                     }
-                // A pad pulled out with a stick pushed or a button held sends
-                // no release: let go of everything, or the player keeps walking.
-                for (int a = 0; a < 6; ++a) self->Inject(InputEvent::GamepadAxis(a, 0));
-                for (int b = 0; b <= 9; ++b) self->Inject(InputEvent::GamepadButton(b, false));
+                self->ReleaseGamepad();
                 return;
             case SDL_CONTROLLERAXISMOTION: {
                 int a = PadAxis(e.caxis.axis);
@@ -195,8 +203,10 @@ std::unique_ptr<InputModule> InputModule::Windowed() {
             }
             case SDL_CONTROLLERBUTTONDOWN:
             case SDL_CONTROLLERBUTTONUP: {
+                bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
                 int b = PadButton(e.cbutton.button);
-                if (b >= 0) self->Inject(InputEvent::GamepadButton(b, e.type == SDL_CONTROLLERBUTTONDOWN));
+                if (b >= 0) self->Inject(InputEvent::GamepadButton(b, down));
+                else if (const char* dpad = PadDirection(e.cbutton.button)) self->Inject(InputEvent::Key(dpad, down));
                 return;
             }
             default: return;
@@ -206,6 +216,13 @@ std::unique_ptr<InputModule> InputModule::Windowed() {
 }
 
 void InputModule::Inject(const InputEvent& e) { queue_.push_back(e); }
+
+void InputModule::ReleaseGamepad() {
+    for (int a = 0; a < 6; ++a) Inject(InputEvent::GamepadAxis(a, 0));
+    for (int b = 0; b <= 9; ++b) Inject(InputEvent::GamepadButton(b, false));
+    for (const char* d : {"joystick dpad up", "joystick dpad down", "joystick dpad left", "joystick dpad right"})
+        Inject(InputEvent::KeyUp(d));
+}
 
 void InputModule::PollInput() {
     captured_.clear();

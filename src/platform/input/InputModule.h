@@ -34,6 +34,9 @@ public:
 
     // Queues an event for the next frame's PollInput.
     void Inject(const InputEvent& e);
+    // Queues the release of every gamepad stick, trigger and button (a pad
+    // pulled out sends none of its own, and its last push would stay held).
+    void ReleaseGamepad();
     const InputMap& Map() const { return map_; }
     void SetMap(InputMap map);
 
