@@ -104,6 +104,8 @@ struct JointState {
     btRigidBody* b = nullptr;
     bool rebuild = true;
     bool warned = false;
+    // The constraint is in the solver's list (see WorldImpl::BeforeStep).
+    bool solved = false;
 };
 
 // One touching pair of colliders, kept between steps for begin/stay/end.

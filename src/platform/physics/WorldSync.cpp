@@ -297,7 +297,8 @@ void WorldImpl::RebuildBody(PhysicsBodyState& bs) {
 // ---- joints -----------------------------------------------------------------------
 
 void WorldImpl::DropJoint(JointState& js) {
-    if (js.constraint) world.removeConstraint(js.constraint.get());
+    if (js.constraint && js.solved) world.removeConstraint(js.constraint.get());
+    js.solved = false;
     js.constraint.reset();
     js.a = js.b = nullptr;
     js.rebuild = true;
@@ -365,6 +366,7 @@ void WorldImpl::RebuildJoint(JointState& js) {
     js.a = ra;
     js.b = rbB;
     world.addConstraint(js.constraint.get(), true);
+    js.solved = true;
     ra->activate(true);
     if (rbB) rbB->activate(true);
 }
@@ -567,13 +569,18 @@ void WorldImpl::BeforeStep(float) {
         bs.preStepVelocity = FromBt(rb.getLinearVelocity());
     }
     // A joint with no moving body on either side (a living NPC's ragdoll,
-    // kinematic bone to kinematic bone) has nothing to hold; the solver
-    // leaves it out until one of its bodies moves by itself again.
+    // kinematic bone to kinematic bone) has nothing to hold: it leaves the
+    // solver's list until one of its bodies moves by itself again. (The
+    // solver walks that whole list for every island of awake bodies, so
+    // thousands of idle ragdoll joints would cost every step.)
     for (auto& j : joints) {
         btTypedConstraint* c = j->constraint.get();
         if (!c) continue;
         const bool moves = !j->a->isStaticOrKinematicObject() || (j->b && !j->b->isStaticOrKinematicObject());
-        if (c->isEnabled() != moves) c->setEnabled(moves);
+        if (moves == j->solved) continue;
+        if (moves) world.addConstraint(c, true);
+        else world.removeConstraint(c);
+        j->solved = moves;
     }
 }
 
