@@ -144,10 +144,15 @@ void MenuNavigation::Tick() {
     }
     if (HasButton("Submit") && Input::GetButtonDown("Submit")) {
         keyboardMode_ = true;
-        if (auto* toggle = ours ? dynamic_cast<Toggle*>(focused) : nullptr) toggle->SetIsOn(!toggle->IsOn());
+        // Only a toggle that had the focus before this frame: the same press
+        // may have just clicked a button that opened this toggle's panel.
+        auto* toggle = ours ? dynamic_cast<Toggle*>(focused) : nullptr;
+        if (toggle && toggle == lastFocus_.Get()) toggle->SetIsOn(!toggle->IsOn());
     }
     if (HasButton("Cancel") && Input::GetButtonDown("Cancel") && !onCancel.empty()) InvokeUiCalls(onCancel, {});
 }
+
+void MenuNavigation::LateTick() { lastFocus_.Reset(Selectable::Focused()); }
 
 void MenuNavigation::OnGui(Gui& gui) {
     if (!keyboardMode_) return;

@@ -18,9 +18,8 @@
 #include "platform/math/Math.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Object.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/UiCall.h"
-
-class Selectable;
 
 class MenuNavigation : public Component {
 public:
@@ -47,9 +46,11 @@ public:
 protected:
     void OnStart() override;
     void Tick() override;
+    void LateTick() override;
 
 private:
     void FocusFirst(SceneObject* panel);
     Vector2 lastAxes_;
+    Ref<Selectable> lastFocus_;  // the focus at the end of the last frame
     bool keyboardMode_ = false;
 };
