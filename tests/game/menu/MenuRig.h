@@ -10,22 +10,30 @@
 #include "spawner/SpawnerItem.h"
 #include "support/SpawnerRig.h"
 
+// A copy of the menu template, its parts given to the spawner as the level
+// gives them; null (with a failed expectation) when a part is missing.
+inline SceneObject* WireSpawnMenu(Engine& engine, ObjectSpawner& spawner) {
+    SceneObject* menu = Instantiate(engine.Assets().Load<Template>("templates/ui/spawn_menu"));
+    if (!menu) return nullptr;
+    const std::string body = "Menu/Frame/Panel/Body/";
+    spawner.objectSpawnerUIGroup = menu->FindChild("Menu");
+    spawner.propList = menu->FindChild(body + "PropList");
+    spawner.toolsList = menu->FindChild(body + "ToolsList");
+    spawner.obectSpawnerUIContent = menu->FindChild(body + "PropList/Viewport/Content");
+    spawner.obectSpawnerUISlot = engine.Assets().Load<Template>("templates/ui/spawner_slot");
+    bool whole = spawner.objectSpawnerUIGroup && spawner.propList && spawner.toolsList &&
+                 spawner.obectSpawnerUIContent && spawner.obectSpawnerUISlot;
+    EXPECT_TRUE(whole) << "the menu template lacks a part the spawner needs";
+    return whole ? menu : nullptr;
+}
+
 class MenuRig : public SpawnerRig {
 protected:
-    static constexpr const char* kBody = "Menu/Frame/Panel/Body/";
 
     void BuildMenu() {
         Build();
-        menu = Instantiate(engine->Assets().Load<Template>("templates/ui/spawn_menu"));
+        menu = WireSpawnMenu(*engine, *spawner);
         ASSERT_NE(menu, nullptr);
-        std::string body = kBody;
-        spawner->objectSpawnerUIGroup = menu->FindChild("Menu");
-        spawner->propList = menu->FindChild(body + "PropList");
-        spawner->toolsList = menu->FindChild(body + "ToolsList");
-        spawner->obectSpawnerUIContent = menu->FindChild(body + "PropList/Viewport/Content");
-        spawner->obectSpawnerUISlot = engine->Assets().Load<Template>("templates/ui/spawner_slot");
-        ASSERT_TRUE(spawner->objectSpawnerUIGroup && spawner->propList && spawner->toolsList &&
-                    spawner->obectSpawnerUIContent && spawner->obectSpawnerUISlot);
     }
 
     // A catalogue entry made here (a ball underneath), kept by the asset store.
