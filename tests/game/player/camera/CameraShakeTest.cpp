@@ -92,4 +92,21 @@ TEST_F(CameraShakeTest, SteadyWobbleWithoutAnythingElseTurningTheCamera) {
     EXPECT_LT(maxOff, 6.0f) << "it wobbles about where it started instead of drifting away";
     EXPECT_EQ(wobble->strength, 1);
 }
+TEST_F(CameraShakeTest, ShakeOfACameraNothingElseTurnsEndsWhereItStarted) {
+    // A spectator camera standing still: only the shake turns it.
+    SceneObject* still = engine->CreateObject("Still Camera");
+    const Quaternion start = Quaternion::Euler(10, -40, 0);
+    still->GetTransform().SetRotation(start);
+    auto* s = still->AddComponent<CameraShake>();
+    s->shakeForce = {3, 3, 1};
+    s->strength = 0;
+    s->decay = 2;
+    s->frequency = 25;
+    Frames(2);
+    s->Shake(0.5f);
+    Frames(5);
+    EXPECT_GT(Quaternion::Angle(still->GetTransform().Rotation(), start), 0.2f);
+    Frames(40);  // 0.5 at 2 a second is gone after 15 frames
+    EXPECT_NEAR(Quaternion::Angle(still->GetTransform().Rotation(), start), 0, 1e-3f);
+}
 }  // namespace
