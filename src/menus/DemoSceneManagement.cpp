@@ -1,6 +1,7 @@
 #include "DemoSceneManagement.h"
 
 #include "menus/SliderHandler.h"
+#include "platform/ads/AdSdk.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
 #include "platform/render/Screen.h"
@@ -62,6 +63,9 @@ bool DemoSceneManagement::SpawnMenuOpen() {
 }
 
 void DemoSceneManagement::Tick() {
+    // An ad on screen owns it (on a phone the game hears nothing meanwhile):
+    // the pause keys wait until it is closed.
+    if (ads::Service::Showing().active) return;
     if (Input::GetKeyDown(kPauseKey)) {
         // Escape closes an open spawn menu first; it pauses only when none was open.
         if (spawnMenuWasOpen_) return;

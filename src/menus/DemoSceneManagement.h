@@ -21,6 +21,8 @@
 // spawn menu is open, escape belongs to it (it closes the spawn menu) and
 // does not pause: the spawn menu's state at the end of the previous frame
 // decides, so the order in which the two read the key does not matter.
+// While an ad is on screen the pause keys do nothing (the ad owns the
+// screen, as it does on a phone).
 //
 // "HeadShotCallback" (sent by an NPC body hit in the head) adds a copy of
 // `headshotHUD` under ScreenHUD/InfoHUD; it fades out by itself.

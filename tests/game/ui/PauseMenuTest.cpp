@@ -6,7 +6,10 @@
 #include "menus/HeadShotHUDFader.h"
 #include "platform/scene/Time.h"
 #include "platform/ui/Button.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
 #include "player/camera/ThirdPersonOrbitCam.h"
 #include "services/AdsManager.h"
 #include "support/PlayedLevel.h"
@@ -87,6 +90,60 @@ TEST_F(PauseMenu, EscapeClosesAnOpenSpawnMenuFirstAndDoesNotPause) {
     Key("escape");  // now nothing else is open: it pauses
     EXPECT_EQ(Time::TimeScale(), 0.0f);
     spawner->objectSpawnerUIGroup = authored;
+}
+
+TEST_F(PauseMenu, EveryPanelsWidgetsAreReachableAndReadableAtBothScreenSizes) {
+    struct Size {
+        int w, h;
+    };
+    for (Size size : {Size{1280, 720}, Size{2400, 1080}}) {
+        SCOPED_TRACE(std::to_string(size.w) + " x " + std::to_string(size.h));
+        Screen::Set(size.w, size.h);
+        ASSERT_NO_FATAL_FAILURE(Start());
+        Key("escape");
+        for (const char* name : {"MainMenuUI", "AboutUI", "SettingsUI", "KeyboardUI", "GamepadUI", "SensitivityUI"}) {
+            SCOPED_TRACE(name);
+            SceneObject* panel = Hud(name);
+            if (std::string(name) == "MainMenuUI") menu->MainMenu();
+            else menu->ShowCustomUI(panel);
+            Frames(1);
+            Rect card = panel->FindChild("Card")->GetComponent<UiRect>()->ScreenRect();
+            EXPECT_GE(card.y, 0);
+            EXPECT_LE(card.yMax(), size.h);
+            EXPECT_GE(card.x, 0);
+            EXPECT_LE(card.xMax(), size.w);
+            int widgets = 0;
+            for (Selectable* s : panel->GetComponentsInChildren<Selectable>()) {
+                ++widgets;
+                Vector2 c = Centre(s->Owner());
+                SceneObject* hit = UiSystem::Get()->Raycast({c.x, size.h - c.y});
+                bool reached = false;
+                for (SceneObject* o = hit; o; o = o->Parent()) reached = reached || o == &s->Owner();
+                EXPECT_TRUE(reached) << s->Owner().name << " is under " << (hit ? hit->name : std::string("nothing"));
+            }
+            EXPECT_GT(widgets, 0);
+            for (Label* l : panel->GetComponentsInChildren<Label>()) {
+                float scale = UiRect::RootCanvasOf(l->Owner())->ScaleFactor();
+                EXPECT_GE(l->DrawnPixelSize(l->ScreenRect(), scale), 14) << l->Owner().name;
+            }
+        }
+    }
+}
+
+TEST_F(PauseMenu, ThePauseKeyWaitsWhileAnAdIsOnScreen) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Frames(12);  // the stand-in's quick load
+    ASSERT_NE(AdsManager::instance, nullptr);
+    AdsManager::ShowInterstitial();
+    Frames(1);
+    ASSERT_TRUE(ads::Service::Showing().active);
+    Key("escape");
+    EXPECT_EQ(Time::TimeScale(), 1.0f);
+    EXPECT_FALSE(menu->AnyPanelOpen()) << "no pause menu over the ad";
+    ads::Service::Close();
+    Frames(1);
+    Key("escape");
+    EXPECT_EQ(Time::TimeScale(), 0.0f);
 }
 
 TEST_F(PauseMenu, EachInformationPanelOpensInPlaceOfTheMenuAndBackReturns) {
