@@ -56,6 +56,25 @@ void BasicBehaviour::OnStart() {
     GetCamScript();
 }
 
+void BasicBehaviour::OnDisable() {
+    h = v = 0;
+    sprint = false;
+    // The clips would otherwise go on walking the body with the last input.
+    if (AnimationController* a = anim.Get()) {
+        a->SetFloat(hFloat, 0);
+        a->SetFloat(vFloat, 0);
+        a->SetFloat(AnimationController::ParameterId("Speed"), 0);
+    }
+    if (changedFOV) {
+        if (ThirdPersonOrbitCam* cam = GetCamScript()) cam->ResetFOV();
+        changedFOV = false;
+    }
+    if (PhysicsBody* body = rBody.Get()) {
+        Vector3 vel = body->Velocity();
+        body->SetVelocity({0, vel.y, 0});
+    }
+}
+
 void BasicBehaviour::TakeColliderExtents() {
     if (Collider* c = GetComponent<Collider>()) colExtents = c->WorldBounds().extents;
 }

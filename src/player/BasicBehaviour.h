@@ -17,6 +17,10 @@
 // velocity (its vertical velocity stays the physics'), so walls stop the
 // character through the physics instead of a teleport.
 //
+// Switched off (the spectator camera does so), the manager lets go of the
+// input: the character stands, the sprint view ends, and its behaviours take
+// no jump or aim request until it is switched on again.
+//
 // Registration and the lock follow fixed rules (see each call); they never
 // fail and need no checks. On a phone the stick's x and y are h and v, and
 // sprint is on when the stick is pushed beyond 0.9 of its range; without a
@@ -109,6 +113,7 @@ public:
 protected:
     void OnCreate() override;
     void OnStart() override;
+    void OnDisable() override;
     void Tick() override;
     void PhysicsTick() override;
     void LateTick() override;

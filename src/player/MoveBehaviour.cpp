@@ -63,7 +63,9 @@ void MoveBehaviour::Jump() {
 
 void MoveBehaviour::RequestJump() {
     BasicBehaviour* manager = behaviourManager.Get();
-    if (manager && manager->IsCurrentBehaviour(behaviourCode) && !manager->IsOverriding()) jump = true;
+    if (manager && manager->IsActiveAndEnabled() && manager->IsCurrentBehaviour(behaviourCode) &&
+        !manager->IsOverriding())
+        jump = true;
 }
 
 void MoveBehaviour::LocalFixedUpdate() {

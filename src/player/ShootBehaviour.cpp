@@ -1,6 +1,7 @@
 #include "ShootBehaviour.h"
 
 #include "AimBehaviour.h"
+#include "BasicBehaviour.h"
 #include "platform/input/Input.h"
 
 void ShootBehaviour::VisitFields(FieldVisitor& v) {
@@ -16,6 +17,13 @@ void ShootBehaviour::OnCreate() {
 void ShootBehaviour::Tick() {
     AimBehaviour* aim = aimBehaviour.Get();
     if (!aim) return;
+    // With the behaviour manager switched off (spectating) the button is not the player's.
+    const BasicBehaviour* manager = GetComponent<BasicBehaviour>();
+    if (manager && !manager->IsActiveAndEnabled()) {
+        if (aimHeld_) aim->SetAiming(false);
+        aimHeld_ = false;
+        return;
+    }
     if (!aimHeld_ && Input::GetButtonDown(aimButton) && !Input::IsPointerCapturedByUi()) {
         aimHeld_ = true;
         aim->SetAiming(true);

@@ -3,7 +3,8 @@
 // it (switching the player to empty hands) and the aiming half of the fire
 // control: the "Aim" button (the right mouse button, the on-screen aim
 // button, a gamepad trigger) asks the aim behaviour for aim mode while held.
-// A press that belongs to the interface is left alone.
+// A press that belongs to the interface is left alone, and so is the button
+// while the behaviour manager is switched off (spectating).
 #include <string>
 
 #include "platform/scene/Component.h"

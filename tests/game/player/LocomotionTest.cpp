@@ -159,6 +159,25 @@ TEST_F(Locomotion, AWallDropsTheFrictionsToZeroAndLeavingItRestoresThem) {
     EXPECT_EQ(capsule->Material().staticFriction, 0.6f);
 }
 
+// The spectator camera switches the manager off: the character must stand
+// rather than run on with the last input, and take no jump or aim request.
+TEST_F(Locomotion, SwitchingTheManagerOffStopsTheCharacterAndItsRequests) {
+    stick->Push({0, 0.8f});
+    engine->Advance(1.0f);
+    manager->SetEnabled(false);
+    engine->Advance(1.0f);
+    Vector3 a = Position();
+    engine->Advance(1.0f);
+    EXPECT_LT(Vector3::Distance(a, Position()), 0.05f);
+    EXPECT_EQ(manager->GetV(), 0.0f);
+    EXPECT_NEAR(anim->GetFloat("Speed"), 0.0f, 1e-3f);
+    In().Inject(InputEvent::Key("space", true));
+    In().Inject(InputEvent::MouseButton(1, true, {640, 360}));
+    engine->Advance(0.5f);
+    EXPECT_FALSE(move->jump) << "no jump is kept for later";
+    EXPECT_FALSE(aim->aim);
+}
+
 TEST_F(Locomotion, TheCharacterWalksUpARamp) {
     SceneObject* ramp = engine->CreateObject("Ramp");
     ramp->GetTransform().SetPosition({0, 1.0f, 8});
