@@ -149,7 +149,12 @@ void MenuNavigation::Tick() {
         auto* toggle = ours ? dynamic_cast<Toggle*>(focused) : nullptr;
         if (toggle && toggle == lastFocus_.Get()) toggle->SetIsOn(!toggle->IsOn());
     }
-    if (HasButton("Cancel") && Input::GetButtonDown("Cancel") && !onCancel.empty()) InvokeUiCalls(onCancel, {});
+    // Cancel answers only while a panel is open (in play the same button drops the weapon).
+    bool anyOpen = false;
+    for (auto& p : panels)
+        if (SceneObject* o = p.Get(); o && o->ActiveInHierarchy()) anyOpen = true;
+    if (anyOpen && HasButton("Cancel") && Input::GetButtonDown("Cancel") && !onCancel.empty())
+        InvokeUiCalls(onCancel, {});
 }
 
 void MenuNavigation::LateTick() { lastFocus_.Reset(Selectable::Focused()); }

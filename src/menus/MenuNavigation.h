@@ -5,7 +5,8 @@
 // open panels; "Submit" (return, gamepad A) presses the focused button (the
 // UI does that) or flips the focused toggle (this does); left and right
 // move a focused slider by a twentieth of its range (a whole step at least
-// for whole-number sliders); "Cancel" (escape, gamepad B) runs onCancel.
+// for whole-number sliders); "Cancel" (escape, gamepad B) runs onCancel
+// while one of the panels is open.
 // The focused widget gets a frame once a key or the stick was used, until
 // the next mouse press or touch.
 //
