@@ -201,9 +201,10 @@ TEST_F(Body, TheHealthBarHoldsFadesAndHides) {
 TEST_F(Body, HealingStopsAtTheMaximum) {
     SceneObject* npc = Spawn("brawler");
     auto* health = npc->GetComponent<EnemyHealth>();
+    const float full = health->health;
     health->TakeDamage({}, {0, 0, 1}, 20, nullptr, nullptr);
     health->Heal(50);
-    EXPECT_FLOAT_EQ(health->health, 100);
+    EXPECT_FLOAT_EQ(health->health, full);
 }
 
 TEST_F(Body, ARequestedAimStartsOnlyOnceTheNpcFacesItsTargetWithinTheDeadZone) {

@@ -85,8 +85,8 @@ TEST_F(NpcCommands, NpcReportsTheBrainAndAHeadShotCostsTenTimesABodyHit) {
     EXPECT_TRUE(lines[7].contains("error")) << "no NPC of that id";
 
     auto after = Run(R"([{"cmd":"npc"}])");
-    float bodyHit = 100 - (*Find(after[0], brawler))["health"].get<float>();
-    float headShot = 100 - (*Find(after[0], rifleman))["health"].get<float>();
+    float bodyHit = (*b)["health"].get<float>() - (*Find(after[0], brawler))["health"].get<float>();
+    float headShot = (*r)["health"].get<float>() - (*Find(after[0], rifleman))["health"].get<float>();
     EXPECT_FLOAT_EQ(bodyHit, 5);
     EXPECT_FLOAT_EQ(headShot, 50);
 }
