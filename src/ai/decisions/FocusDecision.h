@@ -4,7 +4,9 @@
 // NEAR sense, which always asks the physics world. Finding the enemy through
 // the sphere marks it in sight, remembers its position and, when
 // `invalidateCoverSpot` is set, gives up the NPC's claimed cover spot (an
-// enemy that close makes the spot worthless).
+// enemy that close makes the spot worthless). An NPC switched off by its bot
+// optimizer asks only every few frames and answers from what it last found
+// between, doing again what finding the enemy does (SenseQuery.h).
 //
 // `radius` is a run-time value kept in the asset and so shared by every NPC
 // that uses it: OnEnableDecision copies the asking NPC's radius for `sense`

@@ -4,7 +4,9 @@
 // from the eyes to the enemy. The collider tested is whichever the query
 // returns first, not necessarily the enemy's, so a crowd behind the NPC can
 // hide an enemy in front of it. On yes the NPC marks the target as in sight
-// and remembers where it stands.
+// and remembers where it stands. An NPC switched off by its bot optimizer
+// looks only every few frames and answers from its last look between
+// (SenseQuery.h).
 #include "ai/Decision.h"
 
 class Collider;
