@@ -4,6 +4,7 @@
 
 #include "ObjectTool.h"
 #include "ai/StateController.h"
+#include "ai/optimizer/BotOptimizer.h"
 #include "platform/anim/AnimationController.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/physics/Collider.h"
@@ -74,6 +75,7 @@ void Freeze::Initialize() {
     stateController = GetComponent<EnemyAI::StateController>();
     agent = GetComponent<NavAgent>();
     animator = GetComponent<AnimationController>();
+    optimizer = GetComponent<BotOptimizer>();
     mesh.clear();
     for (MeshRenderer* r : GetComponentsInChildren<MeshRenderer>()) mesh.emplace_back(r);
     skinnedMesh = GetComponentInChildren<SkinnedMeshRenderer>();
@@ -99,6 +101,7 @@ void Freeze::FreezeObject(bool updateVisual) {
     if (auto* s = stateController.Get()) s->SetEnabled(false);
     if (AnimationController* a = animator.Get()) a->SetEnabled(false);
     if (NavAgent* a = agent.Get()) a->SetEnabled(false);
+    if (BotOptimizer* o = optimizer.Get()) o->SetEnabled(false);
     if (updateVisual) ApplyFrozenLook();
 }
 
@@ -112,6 +115,7 @@ void Freeze::UnfreezeObject(bool updateVisual) {
         a->SetDestination(GetTransform().Position());
         a->SetEnabled(true);
     }
+    if (BotOptimizer* o = optimizer.Get()) o->SetEnabled(true);
     RestoreMeshMaterials();
     if (updateVisual) {
         RestoreSkinnedMaterials();

@@ -6,7 +6,10 @@
 // the freeze tool toggles it.
 //
 // The body, collider, brain, agent and animation controller are those of
-// the root itself; the renderers are the root's and its descendants'. The
+// the root itself; the renderers are the root's and its descendants'. An
+// NPC's optimizer is switched off with them, so a frozen NPC far from the
+// player is neither slid towards its old destination nor woken when the
+// player comes back. The
 // frozen look gives every mesh renderer's first slot, and every slot of the
 // first skinned mesh renderer, the renderer's own copy of the tools' freeze
 // material (ObjectTool::GetFreezeMaterial) showing the slot's own texture
@@ -27,6 +30,7 @@ class NavAgent;
 class PhysicsBody;
 class SkinnedMeshRenderer;
 class AnimationController;
+class BotOptimizer;
 namespace EnemyAI {
 class StateController;
 }
@@ -46,6 +50,7 @@ public:
     Ref<EnemyAI::StateController> stateController;
     Ref<NavAgent> agent;
     Ref<AnimationController> animator;
+    Ref<BotOptimizer> optimizer;  // or none
     bool isFreeze = false;
 
     // Gathers the references and remembers the materials; call once, right

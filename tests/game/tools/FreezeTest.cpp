@@ -2,6 +2,7 @@
 // burst, unfreeze-all, and NPCs frozen mid-stride or spawned frozen.
 #include "ToolRig.h"
 #include "ai/StateController.h"
+#include "ai/optimizer/BotOptimizerHub.h"
 #include "platform/anim/AnimationController.h"
 #include "platform/anim/HumanoidRig.h"
 #include "platform/nav/NavAgent.h"
@@ -190,6 +191,35 @@ TEST_F(Freezing, AnNpcFrozenMidStrideHoldsItsPlaceAndPose) {
     EXPECT_TRUE(AllOn(npc));
     EXPECT_EQ(Roots("Unfreeze Burst").size(), 1u);
     for (int i = 0; i < skin->MaterialCount(); ++i) EXPECT_EQ(skin->DrawnMaterial(i)->Shader(), "lit") << i;
+}
+
+TEST_F(Freezing, AFrozenNpcStaysPutWhenThePlayerWalksAwayAndBack) {
+    // The optimizer switches far NPCs off and slides them towards where
+    // they were going, then switches them on again when the player returns:
+    // neither may move or wake a frozen one.
+    SceneObject* player = engine->CreateObject("Player");
+    engine->CreateObject("OptimizerHub")->AddComponent<BotOptimizerHub>()->Configure(10, player);
+    SceneObject* npc = Place("templates/npc/rifleman", {0, 0, 2});
+    npc->GetComponent<EnemyAI::StateController>()->SetEnabled(false);
+    npc->GetComponent<NavAgent>()->SetDestination({0, 0, 20});
+    engine->Advance(0.5f);
+    auto* f = npc->AddComponent<Freeze>();
+    f->Initialize();
+    f->FreezeObject(true);
+    Vector3 at = npc->GetTransform().Position();
+    player->GetTransform().SetPosition({0, 0, -40});
+    engine->Advance(1.0f);
+    EXPECT_LT(Vector3::Distance(npc->GetTransform().Position(), at), 1e-3f) << "slid while far away";
+    player->GetTransform().SetPosition({0, 0, 0});
+    engine->Advance(1.0f);
+    EXPECT_TRUE(AllOff(npc)) << "woken by the player's return";
+    EXPECT_LT(Vector3::Distance(npc->GetTransform().Position(), at), 1e-3f);
+
+    f->UnfreezeObject(true);
+    EXPECT_TRUE(AllOn(npc));
+    player->GetTransform().SetPosition({0, 0, -40});
+    engine->Advance(0.2f);
+    EXPECT_FALSE(npc->GetComponent<AnimationController>()->Enabled()) << "thawed, it is optimized again when far";
 }
 
 TEST_F(Freezing, AMultiMaterialSkinnedNpcKeepsOneTexturePerSlot) {
