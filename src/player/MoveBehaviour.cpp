@@ -136,7 +136,11 @@ void MoveBehaviour::JumpManagement() {
         if (a && a->GetFloat(speedFloat) > kMovingJumpSpeed && body) {
             SetFrictions(0);
             Vector3 vel = body->Velocity();
-            takeOffSpeed_ = std::max(0.0f, Vector3::Dot({vel.x, 0, vel.z}, FlatForward(GetTransform())));
+            // The pace the clips were running at counts even when a ledge or
+            // a wall held the body back, so a jump against a ledge carries
+            // the character over it.
+            const Vector3 fwd = FlatForward(GetTransform());
+            takeOffSpeed_ = std::max({0.0f, Vector3::Dot({vel.x, 0, vel.z}, fwd), Vector3::Dot(a->Velocity(), fwd)});
             body->SetVelocity({vel.x, 0, vel.z});
             body->AddForce(Vector3::up() * std::sqrt(2 * g * jumpHeight), ForceMode::VelocityChange);
         }

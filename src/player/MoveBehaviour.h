@@ -12,8 +12,9 @@
 //
 // While airborne and touching nothing the body is pushed along its facing
 // with jumpInertialForce × |gravity| × sprintSpeed, but never faster forward
-// than it left the ground: the push keeps the take-off momentum rather than
-// adding to it. Against a wall (a contact normal with y at most 0.1) the
+// than it was running when it left the ground (the clips' pace, even if a
+// ledge held the body back): the push keeps the take-off momentum rather
+// than adding to it. Against a wall (a contact normal with y at most 0.1) the
 // capsule's frictions drop to 0 so it slides; they return to 0.6 when the
 // contact ends and on landing.
 //

@@ -159,6 +159,22 @@ TEST_F(Locomotion, AWallDropsTheFrictionsToZeroAndLeavingItRestoresThem) {
     EXPECT_EQ(capsule->Material().staticFriction, 0.6f);
 }
 
+// Held back by a ledge the body stands still, but the clips still run: the
+// jump keeps their pace in the air and carries the character up onto it.
+TEST_F(Locomotion, AJumpAgainstALedgeCarriesTheCharacterOntoIt) {
+    SceneObject* ledge = engine->CreateObject("Ledge");
+    ledge->GetTransform().SetPosition({0, 0.35f, 4});
+    ledge->GetTransform().SetLocalScale({6, 0.7f, 4});
+    ledge->AddComponent<BoxCollider>();
+    stick->Push({0, 0.8f});
+    engine->Advance(2.0f);
+    ASSERT_LT(Position().z, 2.0f - 0.29f) << "stopped at the ledge";
+    move->Jump();
+    engine->Advance(1.5f);
+    EXPECT_NEAR(Position().y, 0.7f, 0.05f) << "on top";
+    EXPECT_GT(Position().z, 2.5f);
+}
+
 // The spectator camera switches the manager off: the character must stand
 // rather than run on with the last input, and take no jump or aim request.
 TEST_F(Locomotion, SwitchingTheManagerOffStopsTheCharacterAndItsRequests) {
