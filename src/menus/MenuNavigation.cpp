@@ -116,11 +116,28 @@ void MenuNavigation::Tick() {
     for (int i = 0; i < Input::TouchCount(); ++i)
         if (Input::GetTouch(i).phase == TouchPhase::Began) keyboardMode_ = false;
 
-    // Edges of the axes: one step per push, whatever the stick's smoothing.
+    // Keys step on their press, even a tap that goes down and up within one
+    // frame (the axes never see it). The stick steps on the edges of the
+    // axes, one step per push; while a key is held the axes are its, not the
+    // stick's.
+    static const char* const kUp[] = {"up", "w"};
+    static const char* const kDown[] = {"down", "s"};
+    static const char* const kLeft[] = {"left", "a"};
+    static const char* const kRight[] = {"right", "d"};
+    auto pressed = [](const char* const (&keys)[2]) { return Input::GetKeyDown(keys[0]) || Input::GetKeyDown(keys[1]); };
+    auto held = [](const char* const (&keys)[2]) {
+        return Input::GetKey(keys[0]) || Input::GetKey(keys[1]) || Input::GetKeyDown(keys[0]) ||
+               Input::GetKeyDown(keys[1]);
+    };
+    int h = (pressed(kRight) ? 1 : 0) - (pressed(kLeft) ? 1 : 0);
+    int v = (pressed(kUp) ? 1 : 0) - (pressed(kDown) ? 1 : 0);
+    const bool keysHeld = held(kUp) || held(kDown) || held(kLeft) || held(kRight);
     const Vector2 axes{static_cast<float>(Sign(Input::GetAxisRaw("Horizontal"))),
                        static_cast<float>(Sign(Input::GetAxisRaw("Vertical")))};
-    const int h = axes.x != lastAxes_.x ? static_cast<int>(axes.x) : 0;
-    const int v = axes.y != lastAxes_.y ? static_cast<int>(axes.y) : 0;
+    if (h == 0 && v == 0 && !keysHeld) {
+        h = axes.x != lastAxes_.x ? static_cast<int>(axes.x) : 0;
+        v = axes.y != lastAxes_.y ? static_cast<int>(axes.y) : 0;
+    }
     lastAxes_ = axes;
 
     // Only the widgets of the open panels answer: a HUD toggle that kept the

@@ -1,4 +1,5 @@
 #include "ai/GroupManager.h"
+#include "menus/Menu.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/physics/Physics.h"
 #include "spawner/ObjectSpawner.h"
@@ -39,9 +40,16 @@ TEST_F(Level, TheSandboxLoadsCleanlyAndIsPlayable) {
     EXPECT_TRUE(Physics::Raycast({0, 10, 0}, Vector3::down(), hit, 20));
 }
 
-TEST_F(Level, TheMenuGoesStraightToTheLevel) {
+TEST_F(Level, TheMenuLoadsCleanlyAndItsStartLoadsTheLevel) {
     ASSERT_TRUE(engine->LoadSceneNow(0));
     engine->RunFrames(3, 1.0f / 60.0f);
+    EXPECT_EQ(engine->ActiveScene().BuildIndex(), 0) << "the menu waits for the player";
+    for (auto& l : log.Lines())
+        if (l.level != LogLevel::Info) ADD_FAILURE() << l.text;
+    Menu* menu = engine->FindObjectOfType<Menu>();
+    ASSERT_NE(menu, nullptr);
+    menu->NewGame();
+    engine->RunFrames(1, 1.0f / 60.0f);
     EXPECT_EQ(engine->ActiveScene().BuildIndex(), 1);
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }

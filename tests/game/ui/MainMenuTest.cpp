@@ -236,7 +236,11 @@ TEST_F(MainMenu, ArrowsAndEnterWorkTheMenuWithoutAMouse) {
     EXPECT_EQ(focused(), "Quit");
     Key("down");
     EXPECT_EQ(focused(), "Quit") << "nothing further down";
-    Key("up");
+    // A quick tap, down and up within one frame, as a key on a slow frame arrives.
+    input->Inject(InputEvent::Key("up", true));
+    input->Inject(InputEvent::Key("up", false));
+    Frames(1);
+    EXPECT_EQ(focused(), "Settings");
     Key("return");
     ASSERT_TRUE(At("SettingsPanel")->ActiveSelf());
     EXPECT_EQ(focused(), "Sound");
