@@ -148,11 +148,41 @@ Vector3 ThirdPersonOrbitCam::PlayerPosition() const {
     return player ? player->GetTransform().Position() : Vector3{};
 }
 
+float ThirdPersonOrbitCam::ReverseClearance(Vector3 pivot, Vector3 dir, float length) const {
+    const SceneObject* p = player.Get();
+    const SceneObject* self = &Owner();
+    float nearest = Mathf::Infinity;
+    for (const RaycastHit& h : Physics::SphereCastAll(pivot, kViewRadius, dir, length)) {
+        const SceneObject* o = h.Object();
+        if (!IsUnder(o, p) && !IsUnder(o, self)) nearest = std::min(nearest, h.distance);
+    }
+    return nearest;
+}
+
 Vector3 ThirdPersonOrbitCam::PulledInOffset(Vector3 base, Quaternion aimRotation) const {
     Vector3 offset = targetCamOffset;
     float length = offset.Magnitude();
+    Vector3 pivot = PlayerPosition() + pivotOffset;
+    float clear = -1;  // how far the way back is known to be clear (-1: not known, infinity: all of it)
+    if (length >= kPullStep && (base - pivot).SqrMagnitude() < 1e-10f) {
+        // With the pivot as the base every step lies on one ray from the
+        // pivot, and the way back fails for each step beyond the first thing
+        // that ray's sphere meets: one cast finds it, and only the steps
+        // within it (less a millimetre, for the casts' own rounding) are
+        // tried. The steps taken are the same as trying each in turn.
+        Vector3 dir = aimRotation * offset / length;
+        clear = ReverseClearance(pivot, dir, length);
+        while (length >= kPullStep && length > clear + 1e-3f) {
+            float shorter = length - kPullStep;
+            offset = offset * (shorter / length);
+            length = shorter;
+        }
+    }
     while (length >= kPullStep) {
-        if (DoubleViewingPosCheck(base + aimRotation * offset)) break;
+        Vector3 at = base + aimRotation * offset;
+        // Short of the first thing the way back meets, the way back is clear.
+        bool passes = length < clear - 1e-3f ? ViewingPosCheck(at, pivot) : DoubleViewingPosCheck(at);
+        if (passes) break;
         float shorter = length - kPullStep;
         offset = offset * (shorter / length);
         length = shorter;

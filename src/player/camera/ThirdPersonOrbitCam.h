@@ -99,5 +99,9 @@ private:
     // targetCamOffset shortened in 0.2 steps until its end passes the double
     // check from `base`; zero when no step of at least 0.2 passes.
     Vector3 PulledInOffset(Vector3 base, Quaternion aimRotation) const;
+    // How far a sphere of the view radius goes from `pivot` along `dir`
+    // (unit) before it meets something that blocks the view; infinity when
+    // nothing within `length` does.
+    float ReverseClearance(Vector3 pivot, Vector3 dir, float length) const;
     int64_t searchedFrame_ = -1;
 };

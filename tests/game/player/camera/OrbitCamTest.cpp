@@ -228,4 +228,44 @@ TEST_F(OrbitCamTest, FollowsAPlayerThatArrivesLater) {
     EXPECT_EQ(cam->player.Get(), late);
     EXPECT_FLOAT_EQ(cam->GetH(), 180);
 }
+// The pull-in skips the steps the first cast rules out; wherever the
+// scenery stands, it must end on the same step as trying every step in turn
+// with the double viewing check.
+TEST_F(OrbitCamTest, PullInEndsOnTheStepThatTryingEachStepFinds) {
+    Wall({0, -0.5f, 0}, {40, 1, 40});  // the ground, top at 0
+    struct Case {
+        const char* what;
+        Vector3 at, size;
+        float yawOfBox;
+        float yaw, pitch;
+    } cases[] = {
+        {"wall behind", {0, 1.5f, -1.5f}, {10, 4, 0.2f}, 0, 0, 0},
+        {"wall behind, turned and looking up", {0, 1.5f, -1.5f}, {10, 4, 0.2f}, 0, 30, 20},
+        {"a crate beside the line of sight", {0.6f, 1.7f, -1.2f}, {0.5f, 0.5f, 0.5f}, 0, 0, -10},
+        {"a low roof, looking down", {0, 2.7f, 0}, {10, 0.2f, 10}, 0, 0, -40},
+        {"a slanted wall to one side", {1.2f, 1.5f, -1.2f}, {3, 4, 0.2f}, 45, 10, 5},
+        {"the ground, looking up", {0, -5, 0}, {1, 1, 1}, 0, 0, 30},
+        {"nothing in the way", {30, 0, 30}, {1, 1, 1}, 0, 120, -20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneObject* box = Wall(c.at, c.size);
+        box->GetTransform().SetRotation(Quaternion::Euler(0, c.yawOfBox, 0));
+        orbit->angleH = c.yaw;
+        orbit->angleV = c.pitch;
+        Frames(150);
+        Quaternion aim = Quaternion::Euler(-c.pitch, c.yaw, 0);
+        Vector3 base = player->GetTransform().Position() + Quaternion::Euler(0, c.yaw, 0) * orbit->pivotOffset;
+        Vector3 offset = orbit->camOffset;
+        float length = offset.Magnitude();
+        while (length >= 0.2f && !orbit->DoubleViewingPosCheck(base + aim * offset)) {
+            offset = offset * ((length - 0.2f) / length);
+            length -= 0.2f;
+        }
+        if (length < 0.2f) offset = Vector3::zero();
+        EXPECT_NEAR(Vector3::Distance(orbit->smoothCamOffset, offset), 0, 1e-3f)
+            << "eased to " << orbit->smoothCamOffset.Magnitude() << ", stepping finds " << offset.Magnitude();
+        engine->DestroyNow(box);
+    }
+}
 }  // namespace
