@@ -67,6 +67,7 @@ TEST_F(ToolAim, AnObjectIsAimedThroughAnyOfItsCollidersAndAWeaponInHandDropsIt) 
     SceneObject* npc = Place("templates/npc/rifleman", {0, 0, 3});
     Look({0, 1.2f, 3});
     EXPECT_EQ(aim->obj.Get(), npc->GetComponent<ObjectForSpawn>());
+    EXPECT_TRUE(Outlined(npc)) << "the whole body, drawn by its skinned renderer";
 
     SceneObject* crate = Place("templates/props/wooden_crate", {-3, 0.5f, 2});
     Look(kSky);
