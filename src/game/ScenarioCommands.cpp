@@ -6,6 +6,7 @@
 #include <set>
 
 #include "ScenarioRunner.h"
+#include "game/ScenarioPauseCommands.h"
 #include "game/ScenarioMenuCommands.h"
 #include "game/ScenarioPlayerCommands.h"
 #include "game/ScenarioToolCommands.h"
@@ -539,6 +540,7 @@ void RegisterScenarioCommands(ScenarioRunner& runner) {
         {"log", {}, [](const Args&, Reply& reply) { LogLines(reply); }},
     };
     for (const C& c : table) runner.Add(c);
+    RegisterPauseCommands(runner);
     RegisterMenuCommands(runner);
     RegisterPlayerCommands(runner);
     RegisterToolCommands(runner);
