@@ -1,6 +1,7 @@
 // The spawn menu in the played level, through real pointer events (mouse,
 // fingers, wheel) and keys, at a laptop's and a phone's screen size.
 #include "platform/render/Screen.h"
+#include "platform/scene/Time.h"
 #include "platform/ui/GroupOpacity.h"
 #include "platform/ui/Image.h"
 #include "spawner/SpawnerItem.h"
@@ -132,6 +133,20 @@ TEST_F(MenuTaps, EveryTabSlotAndToolIsReachableByTapsAtBothScreenSizes) {
         // Escape and the menu key close it too.
         Key("m");
         ASSERT_TRUE(spawner->IsMenuOpen());
+        for (bool quick : {false, true}) {
+            SCOPED_TRACE(quick ? "escape pressed and released in one frame" : "escape over two frames");
+            Frames(20);
+            if (quick) {
+                input->Inject(InputEvent::Key("escape", true));
+                input->Inject(InputEvent::Key("escape", false));
+                Frames(2);
+            } else {
+                Key("escape");
+            }
+            EXPECT_FALSE(spawner->IsMenuOpen());
+            EXPECT_EQ(Time::TimeScale(), 1.0f) << "the Escape that closes the menu pauses nothing";
+            Key("m");
+        }
         Key("escape");
         EXPECT_FALSE(spawner->IsMenuOpen());
         Key("m");
