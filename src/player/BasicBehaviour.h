@@ -102,8 +102,6 @@ public:
     // origin over colExtents.x + 0.2: ground up to 0.2 below the origin counts.
     bool IsGrounded() const;
 
-    // Grounded as last read in the frame tick (what "Grounded" was set to).
-    bool WasGrounded() const { return groundedNow_; }
     // Sets the mode for good, as a first W, A, S or D press does.
     void LatchKeyboardMode() { isPC = true; }
 
