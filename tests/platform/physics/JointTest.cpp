@@ -81,6 +81,30 @@ TEST_F(JointTest, JointWithoutABodyWarnsAndHoldsNothing) {
     EXPECT_EQ(log.Count(LogLevel::Warning), 1) << "said once, not every step";
 }
 
+// A joint waiting for its bodies keeps being tried, however many steps and
+// queries pass first, and holds once they are there.
+TEST_F(JointTest, AJointWaitingForItsBodyHoldsOnceItArrives) {
+    PhysicsBody* torso = DynamicBox("Torso", {0, 6, 0});
+    torso->SetKinematic(true);
+    SceneObject* arm = engine->CreateObject("Arm");
+    arm->GetTransform().SetPosition({0, 4.5f, 0});
+    arm->AddComponent<BoxCollider>()->SetSize({0.4f, 1.5f, 0.4f});
+    auto* joint = arm->AddComponent<ConeTwistJoint>();
+    joint->SetConnectedBody(torso);
+    joint->SetAnchor({0, 0.75f, 0});
+    joint->SetAxis({0, 1, 0});
+    RaycastHit hit;
+    for (int i = 0; i < 3; ++i) {
+        Step();
+        Physics::Raycast({0, 10, 0}, Vector3::down(), hit);  // a query readies the world too
+    }
+    ASSERT_FALSE(joint->IsBuilt()) << "the arm has no body yet";
+    arm->AddComponent<PhysicsBody>();
+    Seconds(1.0f);
+    EXPECT_TRUE(joint->IsBuilt());
+    EXPECT_TRUE(Near(arm->GetTransform().TransformPoint({0, 0.75f, 0}), {0, 5.25f, 0}, 0.05f)) << "the arm hangs";
+}
+
 TEST_F(JointTest, JointsHoldWhenKinematicLimbsGoLimp) {
     // A ragdoll arm kept kinematic while alive, then released.
     PhysicsBody* torso = DynamicBox("Torso", {0, 6, 0});
