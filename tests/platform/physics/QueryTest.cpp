@@ -181,7 +181,9 @@ TEST_F(QueryTest, RaysMeetTurnedBoxesSpheresAndCapsulesAtTheirSurface) {
             EXPECT_EQ(hit.collider, c);
             EXPECT_NEAR(hit.distance, k.distance, 2e-3f);
             EXPECT_TRUE(Near(hit.point, at + turn * (k.origin + k.direction * k.distance), 2e-3f));
-            if (!(k.normal == Vector3())) EXPECT_TRUE(Near(hit.normal, turn * k.normal, 1e-3f));
+            if (!(k.normal == Vector3())) {
+                EXPECT_TRUE(Near(hit.normal, turn * k.normal, 1e-3f));
+            }
             EXPECT_LT(Vector3::Dot(hit.normal, turn * k.direction), 0) << "the normal faces the caster";
         }
         DestroyNow(&c->Owner());
