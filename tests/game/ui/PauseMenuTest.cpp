@@ -6,6 +6,7 @@
 #include "menus/HeadShotHUDFader.h"
 #include "platform/scene/Time.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Dropdown.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -236,6 +237,30 @@ TEST_F(PauseMenu, TheSliderInTheLevelStoresTheSensitivityForTheNextStart) {
     Tap("MainMenuUI/Buttons/Restart");
     ASSERT_NE(ThirdPersonOrbitCam::instance, nullptr);
     EXPECT_FLOAT_EQ(ThirdPersonOrbitCam::instance->horizontalAimingSpeed, stored / 10);
+}
+
+TEST_F(PauseMenu, TheLevelsGroupSelectorStepsOnTAndItsSwatchFollows) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Dropdown* groups = spawner->groupSelector.Get();
+    ASSERT_NE(groups, nullptr);
+    Image* swatch = groups->Owner().Child(0)->GetComponent<Image>();
+    ASSERT_NE(swatch, nullptr);
+    EXPECT_EQ(groups->Value(), 0);
+    EXPECT_EQ(swatch->color, Color(1, 0, 0, 1));
+    const Color expected[] = {{0, 1, 0, 1}, {0, 0, 1, 1}, {1, 0, 0, 1}};
+    for (int press = 1; press <= 3; ++press) {
+        Key("t");
+        EXPECT_EQ(groups->Value(), press % 3);
+        EXPECT_EQ(swatch->color, expected[press - 1]) << "press " << press;
+    }
+    // A choice in the open list recolours the swatch at once, too.
+    Click(Centre(groups->Owner()));
+    SceneObject* row = FindByPrefix(groups->Owner(), "Item 2:");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->Child(1)->GetComponent<Image>()->color, Color(0, 0, 1, 1)) << "the row's marker";
+    Click(Centre(*row));
+    EXPECT_EQ(groups->Value(), 2);
+    EXPECT_EQ(swatch->color, Color(0, 0, 1, 1));
 }
 
 TEST_F(PauseMenu, HeadShotNoticesFadeOutIndependently) {
