@@ -1,7 +1,9 @@
 // The on-screen controls in the played level, at a 16:9 and a 20:9 screen:
 // each control is on the screen, on top of whatever else the level draws
 // there, and a finger or the mouse on it does what it is for.
+#include "platform/anim/AnimationController.h"
 #include "platform/scene/Template.h"
+#include "player/AimBehaviour.h"
 #include "platform/ui/Joystick.h"
 #include "spawner/ObjectTool.h"
 #include "player/touch/VirtualButton.h"
@@ -103,5 +105,33 @@ TEST_F(TouchControlsLevel, UseButtonUsesTheCurrentTool) {
     input->Inject(InputEvent::FingerUp(0, at));
     Frames(2);
     EXPECT_FALSE(alive) << "the use button removed it";
+}
+TEST_F(TouchControlsLevel, HeldAimButtonAimsAndJumpButtonJumps) {
+    ASSERT_NO_FATAL_FAILURE(Play());
+    SceneObject* controls = engine->Find("TouchControls");
+    SceneObject* player = engine->FindWithTag("Player");
+    ASSERT_TRUE(controls && player);
+    auto* aim = player->GetComponent<AimBehaviour>();
+    ASSERT_NE(aim, nullptr);
+    Vector2 at = PointIn(*controls->FindChild("Controls/AimButton"), 0.5f, 0.5f);
+    input->Inject(InputEvent::FingerDown(0, at));
+    engine->Advance(0.5f);
+    EXPECT_TRUE(aim->aim) << "holding the aim button aims";
+    input->Inject(InputEvent::FingerUp(0, at));
+    engine->Advance(0.5f);
+    EXPECT_FALSE(aim->aim);
+
+    auto* anim = player->GetComponent<AnimationController>();
+    ASSERT_NE(anim, nullptr);
+    at = PointIn(*controls->FindChild("Controls/JumpButton"), 0.5f, 0.5f);
+    input->Inject(InputEvent::FingerDown(1, at));
+    bool jumped = false;
+    for (int i = 0; i < 30 && !jumped; ++i) {
+        Frames(1);
+        jumped = anim->GetBool("Jump");
+    }
+    input->Inject(InputEvent::FingerUp(1, at));
+    Frames(1);
+    EXPECT_TRUE(jumped) << "the jump button starts a jump";
 }
 }  // namespace
