@@ -1,8 +1,9 @@
 #pragma once
 // The NPC body's motion: feeds the animation controller from the navigation
 // agent and the brain's flags, lets the clips' root motion drive the agent,
-// and bends the spine towards the target while aiming. An aim request
-// becomes an aim only once the NPC faces its target within the dead zone.
+// and while aiming bends the spine towards the target and turns the chest
+// so the gun's barrel points at the aim point (AimPoint below). An aim
+// request becomes an aim only once the NPC faces its target within the dead zone.
 #include "platform/math/Math.h"
 #include "platform/scene/Component.h"
 

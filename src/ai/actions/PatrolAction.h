@@ -12,6 +12,8 @@ public:
     void VisitFields(FieldVisitor&) override {}
 
     // For an NPC left without any route: warns, gives it a route of the one
-    // point it stands on and sends it there, so it stays where it is.
+    // point it stands on and sends it there, so it stays where it is. The
+    // random route (EnemyAI::MakePatrolWayPoints) ends here when none of its
+    // points found walkable ground within reach.
     static void AssignStandingRoute(EnemyAI::StateController& controller);
 };
