@@ -4,6 +4,8 @@
 #include "platform/anim/AnimationController.h"
 #include "platform/scene/Template.h"
 #include "player/AimBehaviour.h"
+#include "player/camera/ThirdPersonOrbitCam.h"
+#include "player/camera/TouchDeltaInput.h"
 #include "platform/ui/Joystick.h"
 #include "spawner/ObjectTool.h"
 #include "player/touch/VirtualButton.h"
@@ -32,6 +34,9 @@ TEST_F(TouchControlsLevel, ControlsAreOnTopAndWorkAtBothScreenSizes) {
     ASSERT_NO_FATAL_FAILURE(Play());
     SceneObject* controls = engine->Find("TouchControls");
     ASSERT_NE(controls, nullptr);
+    ASSERT_NE(ThirdPersonOrbitCam::instance, nullptr);
+    EXPECT_EQ(ThirdPersonOrbitCam::instance->input.Get(), controls->FindChild("LookArea")->GetComponent<TouchDeltaInput>())
+        << "the level's camera looks with the controls' look area";
     struct Size {
         int w, h;
     };
