@@ -2,6 +2,8 @@
 // player and flying free.
 #include "CameraWorld.h"
 #include "game/FreeCamera.h"
+#include "player/BasicBehaviour.h"
+#include "support/PlayedLevel.h"
 
 namespace {
 class SpectatorTest : public CameraWorld {
@@ -55,5 +57,36 @@ TEST_F(SpectatorTest, WithoutAPlayerTheCameraFlies) {
     Vector3 at = CameraAt();
     Hold("w", 0.5f);
     EXPECT_GT(Vector3::Distance(CameraAt(), at), 2.0f);
+}
+// The level with the animation module, whose clips walk the character.
+class SpectatorInLevel : public PlayedLevel {
+protected:
+    void SetUp() override {
+        PlayedLevel::SetUp();
+        engine->AddModule(std::make_unique<AnimationSystem>());
+    }
+};
+
+TEST_F(SpectatorInLevel, CharacterStandsStillWhileTheKeysFlyTheCamera) {
+    ASSERT_NO_FATAL_FAILURE(Play());
+    SceneObject* player = engine->FindWithTag("Player");
+    ASSERT_NE(player, nullptr);
+    auto hold = [&](const char* key, float seconds) {
+        input->Inject(InputEvent::KeyDown(key));
+        engine->Advance(seconds);
+        input->Inject(InputEvent::KeyUp(key));
+        engine->Advance(0.5f);  // let a walk come to a stop
+    };
+    Vector3 start = player->GetTransform().Position();
+    Key("f");
+    ASSERT_FALSE(player->GetComponent<BasicBehaviour>()->Enabled());
+    Vector3 cam = Camera::Main()->GetTransform().Position();
+    hold("w", 1.0f);
+    EXPECT_LT(Vector3::Distance(player->GetTransform().Position(), start), 0.05f) << "the character stood still";
+    EXPECT_GT(Vector3::Distance(Camera::Main()->GetTransform().Position(), cam), 3.0f) << "the camera flew";
+    Key("f");
+    EXPECT_TRUE(player->GetComponent<BasicBehaviour>()->Enabled());
+    hold("w", 1.0f);
+    EXPECT_GT(Vector3::Distance(player->GetTransform().Position(), start), 1.0f) << "the character walks again";
 }
 }  // namespace
