@@ -13,7 +13,9 @@
 // offset is shortened in steps of 0.2 units until a sphere of radius 0.2
 // passes from the camera to the pivot and back; while a behaviour holds
 // custom offsets (aiming over the shoulder) any such block sends the camera
-// to the player's head instead (first person). Triggers never block.
+// to the player's head instead (first person). Triggers never block. The
+// field of view moves min(frame time, 1) of the way to its target each
+// frame, about 63 % a second at 60 frames a second.
 //
 // Behaviours reach the camera through `instance` (the newest camera wins)
 // and steer it with the target offsets, the target field of view and the
