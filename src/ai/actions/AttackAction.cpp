@@ -99,14 +99,23 @@ AttackAction::Muzzle AttackAction::MuzzleOf(const StateController& c) {
 }
 
 bool AttackAction::ShotRay(const StateController& c, Vector3& dir, RaycastHit& hit) {
+    // At the enemy's body, not at the feet the senses remember.
+    return ShotRayAt(c, EnemyAI::AimPoint(c), dir, hit);
+}
+
+bool AttackAction::ShotRayAt(const StateController& c, Vector3 at, Vector3& dir, RaycastHit& hit) {
     const float rate = c.classStats ? c.classStats->shotErrorRate : 0;
     // Drawn in this order whatever happens next, so seeded runs repeat.
     const float e1 = Random::Range(-rate, rate);
     const float e2 = Random::Range(-rate, rate);
     const Muzzle m = MuzzleOf(c);
     const Transform& npc = c.GetTransform();
-    // At the enemy's body, not at the feet the senses remember.
-    const Vector3 aim = UnitOrZero(EnemyAI::AimPoint(c) - m.position);
+    // Nothing to aim at: no ray (the draws above are still made).
+    if (!at.IsFinite()) {
+        dir = Vector3::zero();
+        return false;
+    }
+    const Vector3 aim = UnitOrZero(at - m.position);
     dir = UnitOrZero(aim + npc.Right() * e1 + npc.Up() * e2);
     // The physics layer reads a zero length as "as far as it goes"; a shot of
     // no range reaches nothing.

@@ -52,6 +52,8 @@ public:
     // right and up axes, viewRadius long, on generalStats.shotMask. Gives the
     // unit direction (zero when degenerate) and whether it hit.
     static bool ShotRay(const EnemyAI::StateController& controller, Vector3& dir, RaycastHit& hit);
+    // The same ray towards `at` instead; an infinite `at` gives no ray.
+    static bool ShotRayAt(const EnemyAI::StateController& controller, Vector3 at, Vector3& dir, RaycastHit& hit);
 
     // Casts one shot and runs its effects.
     static void CastShot(EnemyAI::StateController& controller);

@@ -31,9 +31,14 @@ void TankAction::Act(StateController& c) {
     if (nav) nav->SetDestination(here);
     if (punchCooldown > 0) return;
     punchCooldown = 2;
+    // A brawler that passed through its patrol attends to no point (the
+    // infinite vector) yet may stand at its enemy's side, chasing it: it
+    // swings at the enemy's body rather than at nothing.
+    Vector3 at = EnemyAI::AimPoint(c);
+    if (!at.IsFinite()) at = EnemyAI::BodyCentre(*target);
     Vector3 dir;
     RaycastHit hit;
-    if (!AttackAction::ShotRay(c, dir, hit)) return;
+    if (!AttackAction::ShotRayAt(c, at, dir, hit)) return;
     // The enemy's own object, not its ancestors: a punch needs a fighter.
     HealthManager* health = target->GetComponent<HealthManager>();
     if (!health) return;

@@ -440,6 +440,20 @@ TEST_F(Combat, AnEnemyWithinTwoUnitsIsPunchedAndOneFartherIsChased) {
     }
 }
 
+TEST_F(Combat, APuncherAttendingToNoPointSwingsAtTheEnemyBesideIt) {
+    // A brawler that passed through its patrol (which forgets the attended
+    // point) and went straight back to the chase on its still-set hurt flag.
+    auto* tank = Add<TankAction>("tank");
+    StateController* npc = Npc(StateWith("s", {tank}), {0, 0, 0}, true);
+    SceneObject* enemy = Box("Enemy", {0, 0, 1.5f}, 0, {0.6f, 4, 0.6f});
+    auto* health = enemy->AddComponent<RecordingHealth>();
+    npc->aimTarget = enemy;
+    npc->personalTarget = Vector3::positiveInfinity();
+    Frame();
+    ASSERT_EQ(health->hits.size(), 1u);
+    EXPECT_EQ(health->hits[0].bodyPart, enemy->GetComponent<Collider>());
+}
+
 TEST_F(Combat, TheCooldownIsSharedByEveryNpcUsingTheAsset) {
     // Punches landed in 2.5 s: alone every 2 s; two users count the shared
     // cooldown down twice per tick, so they land one every second between them.
