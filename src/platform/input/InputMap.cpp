@@ -104,6 +104,12 @@ InputMap InputMap::Defaults() {
         // The right stick alone, for looking while the game reads no mouse.
         Source("Look X", S::Gamepad, 1, 2, false, 0.19f),
         Source("Look Y", S::Gamepad, 1, 3, true, 0.19f),
+        // The left stick and the direction pad alone, which move the
+        // on-screen stick in touch mode.
+        Source("Move X", S::Gamepad, 1, 0, false, 0.19f),
+        Keys("Move X", {"joystick dpad right"}, {"joystick dpad left"}),
+        Source("Move Y", S::Gamepad, 1, 1, true, 0.19f),
+        Keys("Move Y", {"joystick dpad up"}, {"joystick dpad down"}),
         Source("Mouse ScrollWheel", S::Wheel, 0.1f),
         // Cycles the weapon slots: the wheel, a number key, or the pad's Y.
         Source("Change", S::Wheel, 1),

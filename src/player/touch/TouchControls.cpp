@@ -32,7 +32,7 @@ void TouchControls::Tick() {
     if (Input::TouchCount() > 0 || Input::MouseActsAsFinger()) touchSeen_ = true;
     Apply();
     if (Joystick* j = joystick.Get(); j && !j->IsHeld())
-        j->Push({Input::GetAxisRaw("Horizontal"), Input::GetAxisRaw("Vertical")});
+        j->Push({Input::GetAxis("Move X"), Input::GetAxis("Move Y")});
 }
 
 void TouchControls::Apply() {

@@ -7,9 +7,10 @@
 // used, and until the keyboard takes over (the orbit camera's keyboard mode);
 // they take only presses inside themselves.
 //
-// While no pointer holds the stick, it follows the "Horizontal" and
-// "Vertical" axes, so a gamepad's left stick (and the arrow keys) move the
-// player in touch mode too.
+// While no pointer holds the stick, it follows the "Move X" and "Move Y"
+// axes (a gamepad's left stick and direction pad), so the pad moves the
+// player in touch mode too, sprinting when pushed to the edge as a finger
+// would.
 #include "platform/scene/Component.h"
 #include "platform/scene/Object.h"
 

@@ -76,6 +76,8 @@ TEST_F(ControlPressTest, PadDirectionsAndRightStickHaveTheirAxes) {
         {InputEvent::KeyDown("joystick dpad right"), InputEvent::KeyUp("joystick dpad right"), "Horizontal", 1},
         {InputEvent::KeyDown("joystick dpad down"), InputEvent::KeyUp("joystick dpad down"), "Vertical", -1},
         {InputEvent::GamepadAxis(InputEvent::RightX, 1), InputEvent::GamepadAxis(InputEvent::RightX, 0), "Look X", 1},
+        {InputEvent::GamepadAxis(InputEvent::LeftY, -1), InputEvent::GamepadAxis(InputEvent::LeftY, 0), "Move Y", 1},
+        {InputEvent::KeyDown("joystick dpad left"), InputEvent::KeyUp("joystick dpad left"), "Move X", -1},
         // The stick reports y downwards: pushed up, it looks up.
         {InputEvent::GamepadAxis(InputEvent::RightY, -1), InputEvent::GamepadAxis(InputEvent::RightY, 0), "Look Y", 1},
     };
@@ -95,5 +97,10 @@ TEST_F(ControlPressTest, PadDirectionsAndRightStickHaveTheirAxes) {
     Frame();
     EXPECT_FLOAT_EQ(Input::GetAxisRaw("Look X"), 0);
     EXPECT_NE(Input::GetAxisRaw("Mouse X"), 0);
+    // Nor do the keyboard's keys move the pad's own axes.
+    input->Inject(InputEvent::KeyDown("d"));
+    Frame();
+    EXPECT_FLOAT_EQ(Input::GetAxisRaw("Move X"), 0);
+    EXPECT_FLOAT_EQ(Input::GetAxisRaw("Horizontal"), 1);
 }
 }  // namespace

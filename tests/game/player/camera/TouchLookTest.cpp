@@ -3,6 +3,7 @@
 // level uses.
 #include "CameraWorld.h"
 #include "platform/scene/Template.h"
+#include "platform/ui/Joystick.h"
 #include "platform/ui/UiRect.h"
 #include "player/camera/TouchDeltaInput.h"
 #include "player/touch/TouchControls.h"
@@ -161,5 +162,30 @@ TEST_F(TouchLookTest, StickAndButtonsHideWhenTheKeyboardTakesOverUntilAFingerRet
     EXPECT_FALSE(buttons->ActiveSelf());
     Finger(InputEvent::Kind::FingerDown, 0, {640, 360});
     EXPECT_TRUE(buttons->ActiveSelf());
+}
+TEST_F(TouchLookTest, PadStickMovesTheOnScreenStickWhileNoFingerHoldsIt) {
+    auto* stick = controls->FindChild("Controls/Joystick")->GetComponent<Joystick>();
+    ASSERT_NE(stick, nullptr);
+    input->Inject(InputEvent::GamepadAxis(InputEvent::LeftY, -1.0f));  // pushed forward
+    Frames(2);
+    EXPECT_NEAR(stick->Direction().y, 1.0f, 1e-4f);
+    EXPECT_NEAR(stick->Direction().x, 0.0f, 1e-4f);
+    // A finger on the stick's left edge takes it over.
+    Rect r = controls->FindChild("Controls/Joystick")->GetComponent<UiRect>()->ScreenRect();
+    Vector2 left{r.x + r.width * 0.1f, r.y + r.height / 2};
+    Finger(InputEvent::Kind::FingerDown, 0, left);
+    Frames(1);
+    EXPECT_LT(stick->Direction().x, -0.5f);
+    Finger(InputEvent::Kind::FingerUp, 0, left);
+    Frames(1);
+    EXPECT_NEAR(stick->Direction().y, 1.0f, 1e-4f) << "the pad has it again";
+    input->Inject(InputEvent::GamepadAxis(InputEvent::LeftY, 0));
+    Frames(2);
+    EXPECT_EQ(stick->Direction(), (Vector2{0, 0}));
+    // The keyboard's own keys do not push it: they reach the player directly.
+    input->Inject(InputEvent::KeyDown("right"));
+    Frames(20);
+    EXPECT_EQ(stick->Direction(), (Vector2{0, 0}));
+    input->Inject(InputEvent::KeyUp("right"));
 }
 }  // namespace
