@@ -66,6 +66,9 @@ void DemoSceneManagement::Tick() {
     // An ad on screen owns it (on a phone the game hears nothing meanwhile):
     // the pause keys wait until it is closed.
     if (ads::Service::Showing().active) return;
+    // Game time stopped by something else (the coffee break's countdown)
+    // runs again by itself; a pause opened now would be undone under it.
+    if (Time::TimeScale() == 0 && !AnyPanelOpen()) return;
     if (Input::GetKeyDown(kPauseKey)) {
         // Escape closes an open spawn menu first; it pauses only when none was open.
         if (spawnMenuWasOpen_) return;

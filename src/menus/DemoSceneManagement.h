@@ -22,7 +22,9 @@
 // does not pause: the spawn menu's state at the end of the previous frame
 // decides, so the order in which the two read the key does not matter.
 // While an ad is on screen the pause keys do nothing (the ad owns the
-// screen, as it does on a phone).
+// screen, as it does on a phone), nor while game time is stopped by
+// something else (the coffee break's countdown, which starts it again by
+// itself).
 //
 // "HeadShotCallback" (sent by an NPC body hit in the head) adds a copy of
 // `headshotHUD` under ScreenHUD/InfoHUD; it fades out by itself.

@@ -147,6 +147,19 @@ TEST_F(PauseMenu, ThePauseKeyWaitsWhileAnAdIsOnScreen) {
     EXPECT_EQ(Time::TimeScale(), 0.0f);
 }
 
+TEST_F(PauseMenu, ThePauseKeyWaitsWhileSomethingElseHasStoppedTheWorld) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Time::SetTimeScale(0);  // as the coffee break's countdown does; it starts time again itself
+    Key("escape");
+    EXPECT_FALSE(menu->AnyPanelOpen()) << "no pause menu that the break's end would run time under";
+    Time::SetTimeScale(1);
+    Key("escape");
+    EXPECT_EQ(Time::TimeScale(), 0.0f);
+    EXPECT_TRUE(menu->AnyPanelOpen());
+    Key("escape");
+    EXPECT_TRUE(menu->mainMenuUI->ActiveSelf()) << "with the menu open the key still re-opens it";
+}
+
 TEST_F(PauseMenu, EachInformationPanelOpensInPlaceOfTheMenuAndBackReturns) {
     ASSERT_NO_FATAL_FAILURE(Start());
     struct Case {
