@@ -116,11 +116,6 @@ public:
     void OpenObjectSpawner();
     void SetObjectSpawnerGroupState(bool state);
     bool IsMenuOpen() const;
-    // True while the menu is open, and for the rest of the frame in which the
-    // Escape key closed it: whoever else listens for Escape (the pause menu)
-    // leaves that press to the menu.
-    bool MenuTakesEscape() const;
-    void CloseMenuByEscape();
     void OpenNPCCategory();
     void OpenPropsCategory();
     void OpenWeaponsCategory();
@@ -172,5 +167,4 @@ private:
     void ShowCount(const ObjectData& data);
     bool startUpDone_ = false;
     MenuCategory openCategory_ = MenuCategory::none;
-    int64_t escapeFrame_ = -1;  // the frame in which Escape closed the menu
 };

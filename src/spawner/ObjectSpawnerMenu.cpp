@@ -5,7 +5,6 @@
 #include "ObjectSpawner.h"
 #include "SlotGrid.h"
 #include "SpawnerItem.h"
-#include "platform/scene/Time.h"
 #include "platform/ui/UiRect.h"
 #include "player/InteractiveWeapon.h"
 #include "player/ShootBehaviour.h"
@@ -20,14 +19,6 @@ bool ObjectSpawner::IsMenuOpen() const {
     SceneObject* menu = objectSpawnerUIGroup.Get();
     return menu && menu->ActiveSelf();
 }
-
-void ObjectSpawner::CloseMenuByEscape() {
-    if (!IsMenuOpen()) return;
-    SetObjectSpawnerGroupState(false);
-    escapeFrame_ = Time::FrameCount();
-}
-
-bool ObjectSpawner::MenuTakesEscape() const { return IsMenuOpen() || escapeFrame_ == Time::FrameCount(); }
 
 namespace {
 void ShowLists(Ref<SceneObject>& show, Ref<SceneObject>& hide) {

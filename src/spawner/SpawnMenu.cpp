@@ -33,8 +33,10 @@ void SpawnMenu::Tick() {
     if (!s) return;
     if ((!menuKey.empty() && Input::GetKeyDown(menuKey)) || (!menuPadButton.empty() && Input::GetKeyDown(menuPadButton)))
         s->OpenObjectSpawner();
-    else if (Input::GetKeyDown("escape"))
-        s->CloseMenuByEscape();
+    else if (Input::GetKeyDown("escape") && s->IsMenuOpen())
+        // The pause menu reads whether the spawn menu was open at the end of
+        // the last frame, so this press closes the menu and pauses nothing.
+        s->SetObjectSpawnerGroupState(false);
 }
 
 void SpawnMenu::LateTick() {
