@@ -5,6 +5,7 @@
 #include "ai/GroupIdentity.h"
 #include "ai/GroupManager.h"
 #include "health/BreakableHealth.h"
+#include "hud/HudTypes.h"
 #include "hud/SelectedItemLabel.h"
 #include "hud/ToolControls.h"
 #include "menus/MenuTypes.h"
@@ -94,6 +95,7 @@ void RegisterGameTypes() {
     RegisterCameraTypes();
     Types::RegisterComponent<SelectedItemLabel>("SelectedItemLabel");
     Types::RegisterComponent<ToolControls>("ToolControls");
+    RegisterHudTypes();
     Types::RegisterComponent<StartLevel>("StartLevel");
     Types::RegisterComponent<AnimationPose>("AnimationPose");
     Types::RegisterAsset<ObjectData>("ObjectData");
