@@ -24,7 +24,7 @@ void TouchControls::OnCreate() {
 void TouchControls::OnDestroy() { Input::RemoveFingerHandler(fingerHandler_); }
 
 void TouchControls::OnStart() {
-    touchSeen_ = touchSeen_ || Input::HasTouchScreen();
+    touchScreen_ = Input::HasTouchScreen();
     Apply();
 }
 
@@ -38,6 +38,6 @@ void TouchControls::Tick() {
 void TouchControls::Apply() {
     if (Graphic* g = lookArea.Get()) g->raycastTarget = touchSeen_;
     bool keyboard = ThirdPersonOrbitCam::instance && ThirdPersonOrbitCam::instance->isPC;
-    bool show = touchSeen_ || !keyboard;
+    bool show = touchSeen_ || touchScreen_ || !keyboard;
     if (SceneObject* b = buttons.Get(); b && b->ActiveSelf() != show) b->SetActive(show);
 }

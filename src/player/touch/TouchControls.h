@@ -1,11 +1,12 @@
 #pragma once
 // The root of the on-screen controls: the movement stick, the look area and
 // the buttons. The look area covers the screen behind every other widget, so
-// it takes presses only once a finger has touched the screen (or the device
-// has a touch screen): a mouse click elsewhere stays the world's (spawning,
-// aiming). The stick and the buttons show on touch devices, once a finger is
-// used, and until the keyboard takes over (the orbit camera's keyboard mode);
-// they take only presses inside themselves.
+// it takes presses only once a finger has touched the screen (the first
+// finger already lands on it): until then a mouse click elsewhere stays the
+// world's (spawning, aiming), on a laptop with a touch screen too. The stick
+// and the buttons show on touch screens, once a finger is used, and until
+// the keyboard takes over (the orbit camera's keyboard mode); they take only
+// presses inside themselves.
 //
 // While no pointer holds the stick, it follows the "Move X" and "Move Y"
 // axes (a gamepad's left stick and direction pad), so the pad moves the
@@ -23,8 +24,7 @@ public:
     Ref<SceneObject> buttons;  // the stick and buttons, shown or hidden together
     Ref<Joystick> joystick;
 
-    // Whether fingers drive the controls: a finger touched the screen, or the
-    // device has a touch screen.
+    // Whether fingers drive the controls: a finger has touched the screen.
     bool TouchMode() const { return touchSeen_; }
 
     void VisitFields(FieldVisitor& v) override;
@@ -38,5 +38,6 @@ protected:
 private:
     void Apply();
     bool touchSeen_ = false;
+    bool touchScreen_ = false;
     int fingerHandler_ = 0;
 };
