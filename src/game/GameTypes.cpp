@@ -29,6 +29,9 @@
 #include "platform/scene/Types.h"
 #include "game/FreeCamera.h"
 #include "player/InteractiveWeapon.h"
+#include "player/Rocket.h"
+#include "player/WeaponSounds.h"
+#include "player/WeaponUIManager.h"
 #include "player/camera/CameraTypes.h"
 #include "player/PlayerTypes.h"
 #include "player/ShootBehaviour.h"
@@ -83,6 +86,11 @@ void RegisterGameTypes() {
     Types::RegisterComponent<ShootBehaviour>("ShootBehaviour");
     RegisterPlayerTypes();
     Types::RegisterComponent<InteractiveWeapon>("InteractiveWeapon");
+    Types::RegisterComponent<WeaponUIManager>("WeaponUIManager");
+    Types::RegisterComponent<Rocket>("Rocket");
+    RegisterWeaponSounds();
+    // Every change of the player's weapon slot re-enables the spawner.
+    ShootBehaviour::spawnerEnabled = &ObjectSpawner::SpawnerEnabled;
     Types::RegisterComponent<ObjectSpawner>("ObjectSpawner");
     RegisterSpawnMenuTypes();
     Types::RegisterComponent<ObjectForSpawn>("ObjectForSpawn");

@@ -10,6 +10,7 @@
 #include "game/ScenarioMenuCommands.h"
 #include "game/ScenarioPlayerCommands.h"
 #include "game/ScenarioToolCommands.h"
+#include "game/ScenarioWeaponCommands.h"
 #include "ai/CoverLookup.h"
 #include "ai/EnemyHealth.h"
 #include "ai/GroupIdentity.h"
@@ -544,4 +545,5 @@ void RegisterScenarioCommands(ScenarioRunner& runner) {
     RegisterMenuCommands(runner);
     RegisterPlayerCommands(runner);
     RegisterToolCommands(runner);
+    RegisterWeaponCommands(runner);
 }

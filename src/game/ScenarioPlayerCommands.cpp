@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/ScenarioRunner.h"
+#include "game/ScenarioWeaponCommands.h"
 #include "platform/input/InputModule.h"
 #include "platform/math/Quaternion.h"
 #include "platform/render/Camera.h"
@@ -13,6 +14,7 @@
 #include "player/BasicBehaviour.h"
 #include "player/GenericBehaviour.h"
 #include "player/MoveBehaviour.h"
+#include "player/ShootBehaviour.h"
 #include "player/camera/ThirdPersonOrbitCam.h"
 
 namespace {
@@ -127,6 +129,7 @@ void PlayerState(Engine& e, Reply& reply) {
     reply["aiming"] = aim && aim->aim;
     reply["keyboard"] = player.isPC;
     reply["sprinting"] = player.IsSprinting();
+    if (const ShootBehaviour* shoot = player.GetComponent<ShootBehaviour>()) reply["weapons"] = WeaponsReply(*shoot);
     if (ThirdPersonOrbitCam* cam = player.GetCamScript()) {
         Reply c = Reply::object();
         c["position"] = ReplyPoint(cam->GetTransform().Position(), &nonFinite);

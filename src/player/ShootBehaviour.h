@@ -34,6 +34,7 @@
 #include "platform/scene/Asset.h"
 
 class AimBehaviour;
+class AnimationController;
 class Texture;
 class Template;
 class Transform;
@@ -50,10 +51,11 @@ public:
     std::string dropButton = "Drop";
     std::string fireButton = "Fire";   // the keyboard-and-mouse fire control
     std::string aimButton = "Aim";     // aims without firing
-    std::string reloadButton = "Reload";
+    std::string reloadKey = "r";      // asks for a reload, like tapping the active slot
     AssetRef<Texture> aimCrosshair;
     AssetRef<Texture> shootCrosshair;
     Ref<SceneObject> muzzleFlash;      // shared flash, moved onto the active muzzle per shot
+    AssetRef<Template> muzzleFlashTemplate;  // makes the flash at the start when none is set
     AssetRef<Template> shot;           // tracer
     AssetRef<Template> sparks;
     AssetRef<Template> bulletHoleParticle;
@@ -65,6 +67,9 @@ public:
     LayerMask organicMask;
     Vector3 LeftArmShortAim;
     Vector3 LeftArmLongGuard;
+    // A reload still running after this many seconds ends by itself (the
+    // reload animation normally ends it sooner).
+    float reloadTimeout = 2.5f;
 
     // State.
     int activeWeapon = 0;
@@ -73,11 +78,11 @@ public:
     int aimBool = 0, blockedAimBool = 0, reloadBool = 0;
     bool isAiming = false;
     bool isAimBlocked = false;
-    Ref<Transform> gunMuzzle;
+    Ref<SceneObject> gunMuzzle;   // the active weapon's "muzzle"
     float distToHand = 0;
     Vector3 castRelativeOrigin;
     std::map<WeaponType, int> slotMap;
-    Ref<Transform> hips, spine, chest, rightHand, leftArm;
+    Ref<SceneObject> hips, spine, chest, rightHand, leftArm;  // bones of the rig
     Vector3 initialRootRotation, initialHipsRotation, initialSpineRotation, initialChestRotation;
     float shotDecay = 0;
     float originalShotDecay = 0.5f;
@@ -92,6 +97,10 @@ public:
     bool isShootingTouch = false;
     bool waitShot = false;
     bool reloadTouch = false;
+
+    // What the last shot did, for the scenario runner and tests.
+    int shotsFired = 0;
+    Vector3 lastShotOrigin, lastShotDirection;
 
     // Set by the game so each slot change re-enables the spawner (which lives
     // in a library above this one); null leaves it alone.
@@ -110,6 +119,8 @@ public:
     // The HUD's slot tap: the active slot asks for a reload, another switches.
     void SelectWeapon(int id);
     void SelectNullWeapon();
+    // The drop control: ends a reload, switches to empty hands and drops the weapon.
+    void DropActiveWeapon();
 
     // Firing.
     void SetShooting(bool st);
@@ -123,6 +134,10 @@ public:
 
     void OnPosePass(int layer) override;
     void VisitFields(FieldVisitor& v) override;
+    bool ReceiveMessage(std::string_view name, const MessageArg& arg) override;
+
+    // Whether a shot at `struck` counts as a hit on something alive.
+    static bool IsOrganic(SceneObject& struck);
 
 protected:
     void OnCreate() override;
@@ -131,10 +146,13 @@ protected:
     void LateTick() override;
 
 private:
-    bool FireHeld() const;
+    AnimationController* Anim() const;
+    Transform* CameraTransform() const;
     void InventoryControls();
     void ReadDesktopControls();
-    bool started_ = false;
+    void RestartShotTimer();
+    void SetReloading(bool on);
+    bool reloading_ = false;
     bool aimHeld_ = false;      // the aim-only button is held
     bool fireHeld_ = false;     // the fire button is held (desktop)
 };
