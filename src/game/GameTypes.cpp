@@ -47,6 +47,7 @@
 #include "spawner/ObjectData.h"
 #include "spawner/ObjectForSpawn.h"
 #include "spawner/ObjectSpawner.h"
+#include "syringes/SyringeTypes.h"
 #include "spawner/ObjectTool.h"
 #include "spawner/SpawnMenu.h"
 
@@ -92,6 +93,7 @@ void RegisterGameTypes() {
     // Every change of the player's weapon slot re-enables the spawner.
     ShootBehaviour::spawnerEnabled = &ObjectSpawner::SpawnerEnabled;
     Types::RegisterComponent<ObjectSpawner>("ObjectSpawner");
+    RegisterSyringeTypes();
     RegisterSpawnMenuTypes();
     Types::RegisterComponent<ObjectForSpawn>("ObjectForSpawn");
     Types::RegisterComponent<BoundsCalculator>("BoundsCalculator");

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/log/Log.h"
+#include "platform/math/Vector2.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Time.h"
 #include "platform/ui/GroupOpacity.h"
@@ -54,6 +55,10 @@ Routine FadeUI::LerpAlphaTo(float alpha, float time) {
 
 bool FadeUI::ReceiveMessage(std::string_view name, const MessageArg& arg) {
     if (name != "StartAlphaAnim") return Component::ReceiveMessage(name, arg);
+    if (const Vector2* fade = arg.As<Vector2>()) {
+        StartAlphaAnim(fade->x, fade->y);
+        return true;
+    }
     const float* alpha = arg.As<float>();
     StartAlphaAnim(alpha ? *alpha : 1.0f, 1.0f);
     return true;

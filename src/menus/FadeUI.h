@@ -24,7 +24,8 @@ public:
     float Alpha() const;
 
     // "StartAlphaAnim" with a float: a fade to it over one second (scene data
-    // can bind only one argument).
+    // can bind only one argument); with a Vector2 (alpha, seconds): that fade
+    // (code in lower libraries reaches the overlay this way).
     bool ReceiveMessage(std::string_view name, const MessageArg& arg) override;
 
 protected:

@@ -30,6 +30,7 @@
 #include "services/AdsManager.h"
 #include "services/AnalyticsManager.h"
 #include "services/SoundManager.h"
+#include "syringes/MaterialRandomizer.h"
 
 ObjectSpawner* ObjectSpawner::Instance = nullptr;
 bool ObjectSpawner::SpawnerEnabled = true;
@@ -287,12 +288,6 @@ void ObjectSpawner::SelectItemToSpawn(ObjectData* data, bool ignoreAd) {
     if (SceneObject* menu = objectSpawnerUIGroup.Get()) menu->SetActive(false);
 }
 
-void ObjectSpawner::UseSyringe(ObjectData* data) {
-    // Only starts the injection: the menu slot that chose the syringe takes
-    // its saved use, so taking one here would charge the player twice.
-    currentSyringe = data;
-}
-
 bool ObjectSpawner::IsLockedWithoutUses(const ObjectData& e) const {
     if (!e.lockedByAd) return false;
     if (!currentSave.purchasedList) return true;
@@ -445,6 +440,9 @@ Routine ObjectSpawner::DissolveSpawnAnim(Ref<SceneObject> obj) {
     std::vector<const Material*> back;
     for (auto& m : start) back.push_back(m.get());
     renderer->SetMaterials(back);
+    // A copy that re-rolls its colours does so once it stands there in its own look.
+    if (SceneObject* live = obj.Get())
+        if (auto* colours = live->GetComponent<MaterialRandomizer>()) colours->DrawRandom();
     if (SceneObject* live = obj.Get())
         if (auto* f = live->GetComponent<Freeze>()) {
             // Frozen as it appeared: what it thaws back to is its own look, not the dissolve.

@@ -132,8 +132,15 @@ public:
     void SelectSyringeAsGun(ObjectData* data);
     std::vector<Ref<SpawnerItem>> itemsSlots;
     // The player injects a syringe entry: starts the injection and changes
-    // no saved count (the menu slot that chose it takes the use).
+    // no saved count (the menu slot that chose it takes the use). Ignored
+    // while an injection runs (SyringeInjection.cpp has the timings).
     void UseSyringe(ObjectData* data);
+    // The injection: the hand shows the syringe at 0.5 s, the effect reaches
+    // the player's health component at 1.5 s and the empty syringe drops.
+    Routine UsingSyringe();
+    // The screen flash of an injection: in from 0.31 s over 0.5 s, out from
+    // 0.82 s over 0.25 s, with the syringe sound.
+    Routine SyringeAnimator();
 
     // True for an entry that is locked by an ad and has no saved uses: the
     // quick stepper passes over it (the spawn menu is where it is unlocked).

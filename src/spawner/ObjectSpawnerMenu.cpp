@@ -102,13 +102,3 @@ void ObjectSpawner::UpdateObjectInMenu() {
     }
 }
 
-void ObjectSpawner::SelectSyringeAsGun(ObjectData* data) {
-    // Until the syringe gun exists this hands over whatever gun template the
-    // scene names (none yet); loading it with the entry comes with the gun.
-    if (data && syringeGunTemplate) {
-        Vector3 at = playerShoot ? playerShoot->GetTransform().Position() : Vector3{};
-        SceneObject* gun = Instantiate(syringeGunTemplate.Get(), at, Quaternion::identity());
-        if (auto* weapon = gun ? gun->GetComponent<InteractiveWeapon>() : nullptr) weapon->PickUp(true);
-    }
-    SetObjectSpawnerGroupState(false);
-}
