@@ -6,6 +6,7 @@
 #include "hud/WeaponHUD.h"
 #include "hud/WeaponHUDItem.h"
 #include "platform/render/Screen.h"
+#include "platform/scene/Template.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "player/ShootBehaviour.h"
@@ -128,5 +129,41 @@ TEST_F(LevelHud, TheSpawnFrozenSwitchIsAToggleButtonTheSpawnerReads) {
     EXPECT_TRUE(spawner->freezeToggle->IsOn());
     EXPECT_EQ(toggle->graphic->color, ToggleButton::kOnColor);
     EXPECT_TRUE(At("ToolHUD/FreezeToggle/Box/Check")->GetComponent<Image>()->Enabled()) << "the check mark too";
+}
+}  // namespace
+
+namespace {
+TEST_F(LevelHud, AWeaponTakenThroughThePromptFillsItsSlotAndTheHandsSlotBringsTheToolsBack) {
+    SceneObject* player = engine->FindWithTag("Player");
+    ASSERT_NE(player, nullptr);
+    Template* pistol = engine->Assets().Load<Template>("templates/weapons/pistol");
+    ASSERT_NE(pistol, nullptr);
+    Instantiate(pistol, player->GetTransform().Position() + Vector3{0, 0.5f, 0.4f}, Quaternion::identity());
+    Frames(20);
+    SceneObject* button = At("GameController/GeneralUI/PickUPHUD/Button");
+    ASSERT_TRUE(button->ActiveInHierarchy()) << "standing at the weapon";
+    EXPECT_EQ(button->FindChild("Text")->GetComponent<Label>()->Text(), "Pick Pistol");
+
+    Click(Centre(*button));
+    Frames(2);
+    auto* shoot = player->GetComponent<ShootBehaviour>();
+    ASSERT_EQ(shoot->activeWeapon, 1);
+    WeaponHUDItem* slot1 = hud->weaponItemsHUD[1].Get();
+    EXPECT_TRUE(slot1->Owner().ActiveSelf());
+    EXPECT_EQ(slot1->currentWeapon.Get(), shoot->weapons[1].Get());
+    EXPECT_EQ(slot1->bulletCount->Text(), std::to_string(shoot->weapons[1]->mag));
+    EXPECT_FALSE(WeaponHUD::IsTool);
+    EXPECT_FALSE(At("ScreenHUD/SpawnButton")->ActiveSelf());
+    EXPECT_FALSE(At("ScreenHUD/InfoHUD")->ActiveSelf());
+    EXPECT_FALSE(spawner->isPreviewing);
+
+    Click(Centre(hud->weaponItemsHUD[0]->Owner()));
+    Frames(2);
+    EXPECT_EQ(shoot->activeWeapon, 0);
+    EXPECT_TRUE(WeaponHUD::IsTool);
+    EXPECT_TRUE(At("ScreenHUD/SpawnButton")->ActiveSelf());
+    EXPECT_TRUE(At("ScreenHUD/InfoHUD")->ActiveSelf());
+    EXPECT_TRUE(spawner->isPreviewing);
+    EXPECT_TRUE(slot1->Owner().ActiveSelf()) << "the pistol stays in its slot";
 }
 }  // namespace
