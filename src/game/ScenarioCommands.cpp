@@ -9,6 +9,7 @@
 #include "game/ScenarioPauseCommands.h"
 #include "game/ScenarioMenuCommands.h"
 #include "game/ScenarioPlayerCommands.h"
+#include "game/ScenarioSyringeCommands.h"
 #include "game/ScenarioToolCommands.h"
 #include "game/ScenarioWeaponCommands.h"
 #include "ai/CoverLookup.h"
@@ -546,4 +547,5 @@ void RegisterScenarioCommands(ScenarioRunner& runner) {
     RegisterPlayerCommands(runner);
     RegisterToolCommands(runner);
     RegisterWeaponCommands(runner);
+    RegisterSyringeCommands(runner);
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/ScenarioRunner.h"
+#include "game/ScenarioSyringeCommands.h"
 #include "game/ScenarioWeaponCommands.h"
 #include "platform/input/InputModule.h"
 #include "platform/math/Quaternion.h"
@@ -130,6 +131,7 @@ void PlayerState(Engine& e, Reply& reply) {
     reply["keyboard"] = player.isPC;
     reply["sprinting"] = player.IsSprinting();
     if (const ShootBehaviour* shoot = player.GetComponent<ShootBehaviour>()) reply["weapons"] = WeaponsReply(*shoot);
+    reply["syringes"] = SyringeReply(player.Owner());
     if (ThirdPersonOrbitCam* cam = player.GetCamScript()) {
         Reply c = Reply::object();
         c["position"] = ReplyPoint(cam->GetTransform().Position(), &nonFinite);
