@@ -5,6 +5,7 @@
 
 #include "ai/GroupIdentity.h"
 #include "ai/GroupManager.h"
+#include "ai/GroupRelations.h"
 #include "ai/StateController.h"
 #include "ai/actions/PatrolAction.h"
 #include "platform/nav/NavMesh.h"
@@ -20,6 +21,16 @@ bool ChooseEnemy(StateController& controller) {
     const GroupIdentity* own = controller.GetComponent<GroupIdentity>();
     if (!own) return false;
     std::erase(ids, own->ID);
+    // Only hostile groups are drawn (and neutral ones this NPC holds a grudge
+    // against); an enemy that is no longer one is let go. With every pair
+    // hostile nothing here runs, so the draw stays exactly as it always was.
+    if (!GroupRelations::AllHostile()) {
+        const SceneObject& self = controller.Owner();
+        std::erase_if(ids, [&](int id) { return !GroupRelations::MayTarget(self, own->ID, id); });
+        if (SceneObject* enemy = controller.aimTarget.Get())
+            if (const GroupIdentity* theirs = enemy->GetComponent<GroupIdentity>())
+                if (!GroupRelations::MayTarget(self, own->ID, theirs->ID)) controller.aimTarget = nullptr;
+    }
     if (ids.empty()) return false;
     const int id = ids[Random::Range(0, static_cast<int>(ids.size()))];
     // A group whose members were all destroyed still took its turn in the draw.

@@ -13,6 +13,8 @@ class StateController;
 // than two groups, no group registry, no GroupIdentity on the NPC, or an
 // empty drawn group; the previous enemy then stays. Destroyed members are
 // never drawn. An NPC whose own id is not registered may draw its own group.
+// Groups that GroupRelations does not let the NPC target are left out of the
+// draw, and a current enemy of such a group is cleared.
 bool ChooseEnemy(StateController& controller);
 
 // Side of the cube around the NPC its random patrol points are drawn in.

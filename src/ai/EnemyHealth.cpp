@@ -1,8 +1,10 @@
 #include "EnemyHealth.h"
 
 #include "ai/EnemyAnimation.h"
+#include "ai/GroupRelations.h"
 #include "ai/HealthBillboardManager.h"
 #include "ai/StateController.h"
+#include "ai/decisions/AlertManagement.h"
 #include "platform/anim/AnimationController.h"
 #include "platform/anim/CharacterBody.h"
 #include "platform/anim/HumanoidRig.h"
@@ -49,7 +51,7 @@ void EnemyHealth::OnCreate() {
             if (SceneObject* gun = muzzle->Parent()) weapon = gun;
 }
 
-void EnemyHealth::TakeDamage(Vector3 location, Vector3 direction, float damage, Collider* bodyPart, SceneObject*) {
+void EnemyHealth::TakeDamage(Vector3 location, Vector3 direction, float damage, Collider* bodyPart, SceneObject* origin) {
     AnimationController* a = anim.Get();
     if (bodyPart && !dead && headshot && a) {
         Transform* head = a->GetBoneTransform(HumanBone::Head);
@@ -72,6 +74,11 @@ void EnemyHealth::TakeDamage(Vector3 location, Vector3 direction, float damage, 
         if (StateController* c = controller.Get()) {
             c->variables.feelAlert = true;
             if (SceneObject* enemy = c->aimTarget.Get()) c->personalTarget = enemy->GetTransform().Position();
+            // A neutral that attacks becomes an enemy of this NPC; allies nearby hear of the attack.
+            if (!GroupRelations::AllHostile()) {
+                if (origin && GroupRelations::NoteAttack(Owner(), origin)) c->aimTarget = origin;
+                AlertManagement::AlertAllies(*c, origin ? origin->GetTransform().Position() : location);
+            }
         }
     }
     if (health <= 0) {

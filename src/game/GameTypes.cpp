@@ -27,6 +27,7 @@
 #include "platform/ui/UiTypes.h"
 #include "platform/scene/ProcessState.h"
 #include "platform/scene/Types.h"
+#include "saves/SaveTypes.h"
 #include "game/FreeCamera.h"
 #include "player/InteractiveWeapon.h"
 #include "player/Rocket.h"
@@ -106,6 +107,7 @@ void RegisterGameTypes() {
     Types::RegisterComponent<SelectedItemLabel>("SelectedItemLabel");
     Types::RegisterComponent<ToolControls>("ToolControls");
     RegisterHudTypes();
+    RegisterSaveTypes();
     Types::RegisterComponent<StartLevel>("StartLevel");
     Types::RegisterComponent<AnimationPose>("AnimationPose");
     Types::RegisterAsset<ObjectData>("ObjectData");

@@ -9,6 +9,7 @@
 #include "game/ScenarioPauseCommands.h"
 #include "game/ScenarioMenuCommands.h"
 #include "game/ScenarioPlayerCommands.h"
+#include "game/ScenarioSaveCommands.h"
 #include "game/ScenarioSyringeCommands.h"
 #include "game/ScenarioToolCommands.h"
 #include "game/ScenarioWeaponCommands.h"
@@ -547,5 +548,6 @@ void RegisterScenarioCommands(ScenarioRunner& runner) {
     RegisterPlayerCommands(runner);
     RegisterToolCommands(runner);
     RegisterWeaponCommands(runner);
+    RegisterSaveCommands(runner);
     RegisterSyringeCommands(runner);
 }

@@ -63,6 +63,11 @@ ScenarioArg Object(std::string name, std::function<std::string(const nlohmann::j
     a.check = std::move(check);
     return a;
 }
+ScenarioArg List(std::string name, std::function<std::string(const nlohmann::json&)> check) {
+    ScenarioArg a = Object(std::move(name), std::move(check));
+    a.kind = ScenarioArg::Kind::List;
+    return a;
+}
 }  // namespace scenario_arg
 
 namespace {
@@ -134,6 +139,10 @@ std::string CheckMember(const ScenarioArg& a, const nlohmann::json& v, ScenarioA
         }
         case K::Object:
             if (!v.is_object()) return "must be an object";
+            out = v;
+            return "";
+        case K::List:
+            if (!v.is_array()) return "must be an array";
             out = v;
             return "";
     }

@@ -38,6 +38,7 @@ struct ScenarioArg {
         Point,     // [x, y, z], each within [min, max]
         Duration,  // seconds within [0, kMaxSeconds]
         Object,    // a JSON object; `check` looks inside it
+        List,      // a JSON array; `check` looks inside it
     };
     std::string name;
     Kind kind = Kind::Text;
@@ -65,6 +66,7 @@ ScenarioArg Whole(std::string name, int min, int max);
 ScenarioArg Point(std::string name);
 ScenarioArg Duration(std::string name);
 ScenarioArg Object(std::string name, std::function<std::string(const nlohmann::json&)> check);
+ScenarioArg List(std::string name, std::function<std::string(const nlohmann::json&)> check);
 }  // namespace scenario_arg
 
 // The checked members of one command, in the types their kinds promise.
@@ -79,7 +81,7 @@ public:
     float Number(std::string_view name) const;  // also Duration
     int Whole(std::string_view name) const;
     Vector3 Point(std::string_view name) const;
-    const nlohmann::json& Object(std::string_view name) const;
+    const nlohmann::json& Object(std::string_view name) const;  // also List
     void Set(std::string name, Value v) { values_[std::move(name)] = std::move(v); }
 
 private:

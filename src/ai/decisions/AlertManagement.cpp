@@ -1,6 +1,10 @@
 #include "AlertManagement.h"
 
+#include "ai/GroupIdentity.h"
+#include "ai/GroupManager.h"
+#include "ai/GroupRelations.h"
 #include "ai/StateController.h"
+#include "platform/scene/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/Fields.h"
@@ -56,5 +60,29 @@ void AlertManagement::Sweep(Vector3 origin, Vector3 target, int wave) {
         if (!collider) continue;
         if (auto* npc = collider->GetComponentInParent<EnemyAI::StateController>()) npc->AlertCallback(target);
         AlertNearby(collider->GetTransform().Position(), target, wave + 1);
+    }
+}
+
+void AlertManagement::AlertAllies(EnemyAI::StateController& hurt, Vector3 target) {
+    if (GroupRelations::AllHostile()) return;
+    GroupManager* groups = GroupManager::Instance;
+    const GroupIdentity* own = hurt.GetComponent<GroupIdentity>();
+    if (!groups || !own) return;
+    SceneObject* gc = Engine::Get().FindWithTag("GameController");
+    AlertManagement* manager = gc ? gc->GetComponent<AlertManagement>() : nullptr;
+    if (!manager) return;
+    const Vector3 at = hurt.GetTransform().Position();
+    const float reach = manager->alertRadius;
+    for (int id : groups->GetGroupIDs()) {
+        if (id == own->ID || GroupRelations::Get(own->ID, id) != Relation::Allied) continue;
+        // Handles: an alert may end up destroying nothing, but the list is the live one.
+        std::vector<Ref<SceneObject>> members = groups->GetGroup(id);
+        for (const Ref<SceneObject>& m : members) {
+            SceneObject* o = m.Get();
+            if (!o) continue;
+            auto* npc = o->GetComponent<EnemyAI::StateController>();
+            if (!npc || Vector3::Distance(o->GetTransform().Position(), at) > reach) continue;
+            npc->AlertCallback(target);
+        }
     }
 }

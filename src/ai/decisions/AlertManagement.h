@@ -15,6 +15,10 @@
 #include "platform/math/Math.h"
 #include "platform/scene/Component.h"
 
+namespace EnemyAI {
+class StateController;
+}
+
 class AlertManagement : public Component {
 public:
     float alertRadius = 0;
@@ -30,6 +34,12 @@ public:
     // came from and is what the NPCs are told. Stops past `extraWaves`.
     // Failures inside are swallowed: an alert never breaks the frame.
     virtual void AlertNearby(Vector3 origin, Vector3 target, int wave);
+
+    // An NPC was hurt with its attacker at `target`: every NPC of a group
+    // allied with the hurt one's (GroupRelations), within `alertRadius` of it,
+    // is told at once through StateController::AlertCallback. Without allies,
+    // or without an alert manager in the scene, nothing happens.
+    static void AlertAllies(EnemyAI::StateController& hurt, Vector3 target);
 
     bool AlertPending() const { return alert; }
     Vector3 PendingOrigin() const { return current; }

@@ -354,4 +354,8 @@ void Prefs::DeleteAll() {
 }
 
 std::string Prefs::Dump() { return Dumped(S().values); }
+bool Prefs::WriteFileAtomically(const fs::path& file, const std::string& text, std::string& why) {
+    return WriteAtomically(file, text, why);
+}
+
 bool Prefs::LastWriteOk() { return S().lastWriteOk; }

@@ -65,4 +65,9 @@ public:
     static std::string Dump();
     // False when the last write failed or was refused (the value is kept in memory).
     static bool LastWriteOk();
+    // Writes `text` as `file` the way the store writes itself (a temporary
+    // file of this writer, flushed, renamed over the old one, the folder
+    // synced), making the folder when needed. Only a regular file is ever
+    // replaced. False, with the reason in `why`, when nothing was replaced.
+    static bool WriteFileAtomically(const std::filesystem::path& file, const std::string& text, std::string& why);
 };
