@@ -157,7 +157,11 @@ TEST_F(LevelHud, AWeaponTakenThroughThePromptFillsItsSlotAndTheHandsSlotBringsTh
     EXPECT_FALSE(At("ScreenHUD/InfoHUD")->ActiveSelf());
     EXPECT_FALSE(spawner->isPreviewing);
 
-    Click(Centre(hud->weaponItemsHUD[0]->Owner()));
+    // The hand's slot by finger, as on a phone.
+    const Vector2 hand = Centre(hud->weaponItemsHUD[0]->Owner());
+    input->Inject(InputEvent::FingerDown(0, hand));
+    Frames(1);
+    input->Inject(InputEvent::FingerUp(0, hand));
     Frames(2);
     EXPECT_EQ(shoot->activeWeapon, 0);
     EXPECT_TRUE(WeaponHUD::IsTool);
@@ -165,5 +169,12 @@ TEST_F(LevelHud, AWeaponTakenThroughThePromptFillsItsSlotAndTheHandsSlotBringsTh
     EXPECT_TRUE(At("ScreenHUD/InfoHUD")->ActiveSelf());
     EXPECT_TRUE(spawner->isPreviewing);
     EXPECT_TRUE(slot1->Owner().ActiveSelf()) << "the pistol stays in its slot";
+
+    // A click on a slot with the spawner in hand belongs to the slot: nothing is spawned.
+    const int copies = LiveCopies();
+    Click(Centre(slot1->Owner()));
+    Frames(2);
+    EXPECT_EQ(shoot->activeWeapon, 1);
+    EXPECT_EQ(LiveCopies(), copies);
 }
 }  // namespace
