@@ -8,6 +8,7 @@
 #include "hud/HudTypes.h"
 #include "hud/SelectedItemLabel.h"
 #include "hud/ToolControls.h"
+#include "sandboxtools/SandboxToolsTypes.h"
 #include "menus/MenuTypes.h"
 #include "health/CollideDamage.h"
 #include "health/CollideExplode.h"
@@ -108,6 +109,7 @@ void RegisterGameTypes() {
     Types::RegisterComponent<ToolControls>("ToolControls");
     RegisterHudTypes();
     RegisterSaveTypes();
+    RegisterSandboxToolsTypes();
     Types::RegisterComponent<StartLevel>("StartLevel");
     Types::RegisterComponent<AnimationPose>("AnimationPose");
     Types::RegisterAsset<ObjectData>("ObjectData");

@@ -11,6 +11,7 @@
 #include "game/ScenarioPlayerCommands.h"
 #include "game/ScenarioSaveCommands.h"
 #include "game/ScenarioSyringeCommands.h"
+#include "game/ScenarioSandboxCommands.h"
 #include "game/ScenarioToolCommands.h"
 #include "game/ScenarioWeaponCommands.h"
 #include "ai/CoverLookup.h"
@@ -550,4 +551,5 @@ void RegisterScenarioCommands(ScenarioRunner& runner) {
     RegisterWeaponCommands(runner);
     RegisterSaveCommands(runner);
     RegisterSyringeCommands(runner);
+    RegisterSandboxCommands(runner);
 }

@@ -64,6 +64,6 @@ void RegisterToolCommands(ScenarioRunner& runner) {
     AddQueryReporter<Freeze>("Freeze", &ReportFreeze);
     AddQueryReporter<ObjectForSpawn>("ObjectForSpawn", &ReportOutline);
     Engine& e = runner.GetEngine();
-    runner.Add({"tool", {arg::Whole("type", 0, 2).Required()}, [](const Args& a, Reply& reply) { Tool(a, reply); }});
+    runner.Add({"tool", {arg::Whole("type", 0, 3).Required()}, [](const Args& a, Reply& reply) { Tool(a, reply); }});
     runner.Add({"use", {}, [&e](const Args&, Reply& reply) { Use(e, reply); }});
 }

@@ -1,4 +1,5 @@
 #include "Freeze.h"
+#include "ToolHistory.h"
 
 #include <algorithm>
 
@@ -162,6 +163,7 @@ void Freeze::RestoreSkinnedMaterials() {
 }
 
 void Freeze::UnfreezeAll() {
+    ToolHistory::UnfreezingAll();
     Freezes.erase(std::remove_if(Freezes.begin(), Freezes.end(), [](const Ref<Freeze>& f) { return !f; }),
                   Freezes.end());
     for (Ref<Freeze>& f : std::vector<Ref<Freeze>>(Freezes))

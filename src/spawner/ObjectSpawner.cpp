@@ -8,6 +8,7 @@
 #include "GetPrefabSprite.h"
 #include "ObjectForSpawn.h"
 #include "ObjectTool.h"
+#include "ToolHistory.h"
 #include "ai/GroupManager.h"
 #include "ai/StateController.h"
 #include "platform/log/Log.h"
@@ -61,6 +62,7 @@ void ObjectSpawner::VisitFields(FieldVisitor& v) {
     v("removerButton", removerButton);
     v("spawnerButton", spawnerButton);
     v("freezeButton", freezeButton);
+    v("dragButton", dragButton);
     v("npcObjects", npcObjects);
     v("propsObjects", propsObjects);
     v("weaponsObjects", weaponsObjects);
@@ -387,6 +389,7 @@ void ObjectSpawner::SpawnObject() {
     if (!lightingBoltCoroutine) lightingBoltCoroutine = StartRoutine(LightingBoltAnim(at + Vector3{0, 25, 0}, at));
     int group = groupSelector ? groupSelector->Value() : 0;
     if (GroupManager::Instance) GroupManager::Instance->AddToGroup(group, obj);
+    bool tookCount = !currentSave.GetPurchaseByName(selectedObject->Name).name.empty();
     DecreaseObjectCount(selectedObject->Name, false);
     ShowCount(*selectedObject);
     if (freezeToggle && freezeToggle->IsOn()) {
@@ -394,6 +397,7 @@ void ObjectSpawner::SpawnObject() {
         f->Initialize();
         f->FreezeOrUnfreeze(false);
     }
+    ToolHistory::Spawned(*obj, *selectedObject, tookCount);
     StartPreview();
 }
 

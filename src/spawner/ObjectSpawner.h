@@ -25,7 +25,9 @@ class SpawnerItem;
 
 class ObjectSpawner : public Component {
 public:
-    enum class toolType { objectSpawner = 0, objectRemover = 1, objectFreeze = 2 };
+    // objectDrag is the hand that carries bodies (its behaviour lives with
+    // the drag tool; UseTool does nothing with it).
+    enum class toolType { objectSpawner = 0, objectRemover = 1, objectFreeze = 2, objectDrag = 3 };
 
     struct toolSettings {
         AssetRef<::Sprite> icon;
@@ -60,6 +62,7 @@ public:
     Ref<Label> previewCount;
     Ref<Component> fadeUI;
     Ref<Image> removerButton, spawnerButton, freezeButton;
+    Ref<Image> dragButton;  // or none
     std::vector<AssetRef<ObjectData>> npcObjects, propsObjects, weaponsObjects, syringeObjects;
     ObjectData* selectedObject = nullptr;
     LayerMask obstacleMask = LayerMask::DefaultQuery();
@@ -98,7 +101,7 @@ public:
     Routine DissolveSpawnAnim(Ref<SceneObject> obj);
 
     // ---- tools (ObjectSpawnerTools.cpp) ----
-    // Makes `type` (0 spawner, 1 remover, 2 freeze; anything else is
+    // Makes `type` (0 spawner, 1 remover, 2 freeze, 3 drag; anything else is
     // ignored) the current tool: tints the tool buttons, names it in
     // toolText, starts the preview for the spawner or shows the tool's icon
     // in previewImage, and shows only that tool's objects.

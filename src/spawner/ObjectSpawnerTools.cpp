@@ -4,13 +4,14 @@
 #include "ObjectForSpawn.h"
 #include "ObjectSpawner.h"
 #include "ObjectTool.h"
+#include "ToolHistory.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Template.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 
 namespace {
-constexpr const char* kToolNames[] = {"Object Spawner", "Object Remover", "Freeze"};
+constexpr const char* kToolNames[] = {"Object Spawner", "Object Remover", "Freeze", "Drag"};
 const Color kCurrentToolTint{0, 1, 0, 1};
 const Color kOtherToolTint{1, 1, 1, 0.2f};
 }  // namespace
@@ -22,11 +23,11 @@ void ObjectSpawner::DisableToolObjects() {
 }
 
 void ObjectSpawner::SelectToolType(int type) {
-    if (type < 0 || type > 2) return;
+    if (type < 0 || type > 3) return;
     DisableToolObjects();
     currentTool = static_cast<toolType>(type);
-    Image* buttons[] = {spawnerButton.Get(), removerButton.Get(), freezeButton.Get()};
-    for (int i = 0; i < 3; ++i)
+    Image* buttons[] = {spawnerButton.Get(), removerButton.Get(), freezeButton.Get(), dragButton.Get()};
+    for (int i = 0; i < 4; ++i)
         if (buttons[i]) buttons[i]->color = i == type ? kCurrentToolTint : kOtherToolTint;
     if (Label* l = toolText.Get()) l->SetText(std::string("Tool - ") + kToolNames[type]);
     const toolSettings* settings =
@@ -55,7 +56,9 @@ void ObjectSpawner::UseTool() {
             f->Initialize();
         }
         f->FreezeOrUnfreeze(true);
+        ToolHistory::Toggled(*f);
     } else if (currentTool == toolType::objectRemover) {
+        ToolHistory::Removing(target->Owner());
         Destroy(&target->Owner());
         aim->obj = nullptr;
     }

@@ -86,7 +86,8 @@ bool SpawnMenu::ReceiveMessage(std::string_view name, const MessageArg& arg) {
         {"OpenSyringeCategory", &ObjectSpawner::OpenSyringeCategory},
         {"OpenToolsCategory", &ObjectSpawner::OpenToolsCategory},
     };
-    static const std::string_view tools[] = {"SelectSpawnerTool", "SelectRemoverTool", "SelectFreezeTool"};
+    static const std::string_view tools[] = {"SelectSpawnerTool", "SelectRemoverTool", "SelectFreezeTool",
+                                             "SelectDragTool"};
     auto click = [] {
         if (SoundManager::Instance) SoundManager::Instance->PlaySound(SoundManager::SoundType::Button);
     };
@@ -96,7 +97,7 @@ bool SpawnMenu::ReceiveMessage(std::string_view name, const MessageArg& arg) {
             if (s) (s->*r.call)();
             return true;
         }
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 4; ++i)
         if (name == tools[i]) {
             click();
             if (s) {

@@ -9,7 +9,8 @@
 //     "OpenObjectSpawner" (toggle), "CloseObjectSpawner", the category
 //     openers "OpenNPCCategory", "OpenPropsCategory", "OpenWeaponsCategory",
 //     "OpenSyringeCategory", "OpenToolsCategory", the tool buttons
-//     "SelectSpawnerTool", "SelectRemoverTool", "SelectFreezeTool" (which
+//     "SelectSpawnerTool", "SelectRemoverTool", "SelectFreezeTool",
+//     "SelectDragTool" (which
 //     also close the menu) and "UnfreezeAll" (sent on to the spawner's object);
 //   - each frame it highlights the open category's tab, shows the note of an
 //     empty category, and the first time the menu is shown it opens the

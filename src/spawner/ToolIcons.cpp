@@ -70,6 +70,21 @@ Texture Freeze() {
         return d - w;
     });
 }
+
+Texture Drag() {
+    // A move mark: a cross of strokes, each ending in an arrow head.
+    return Badge(Color(0.9f, 0.6f, 0.15f, 1), [](float x, float y) {
+        const float arm = kSize * 0.28f, w = kSize * 0.05f, head = kSize * 0.1f;
+        float d = std::min(Segment(x, y, -arm, 0, arm, 0), Segment(x, y, 0, -arm, 0, arm));
+        for (int i = 0; i < 4; ++i) {
+            float ux = i == 0 ? 1.0f : i == 1 ? -1.0f : 0.0f, uy = i == 2 ? 1.0f : i == 3 ? -1.0f : 0.0f;
+            float tx = ux * arm, ty = uy * arm;
+            d = std::min(d, Segment(x, y, tx, ty, tx - ux * head - uy * head, ty - uy * head + ux * head));
+            d = std::min(d, Segment(x, y, tx, ty, tx - ux * head + uy * head, ty - uy * head - ux * head));
+        }
+        return d - w;
+    });
+}
 }  // namespace
 
 void RegisterToolIcons(AssetStore& store) {
@@ -77,6 +92,7 @@ void RegisterToolIcons(AssetStore& store) {
         std::string_view name = id.substr(std::string_view("textures/tools/").size());
         if (name == "remover") return std::make_unique<Texture>(Remover());
         if (name == "freeze") return std::make_unique<Texture>(Freeze());
+        if (name == "drag") return std::make_unique<Texture>(Drag());
         error = std::string(id) + ": no such tool icon";
         return nullptr;
     });

@@ -1,7 +1,7 @@
 #pragma once
-// The tools' icons, drawn in code: sprites "sprites/tools/remover" and
-// "sprites/tools/freeze" over textures "textures/tools/remover" and
-// "textures/tools/freeze" (96 x 96, transparent around the badge).
+// The tools' icons, drawn in code: sprites "sprites/tools/remover",
+// "sprites/tools/freeze" and "sprites/tools/drag" over textures
+// "textures/tools/<name>" (96 x 96, transparent around the badge).
 class AssetStore;
 
 void RegisterToolIcons(AssetStore& store);

@@ -38,6 +38,7 @@ protected:
 private:
     friend class PhysicsWorld;
     friend struct WorldImpl;
+    friend class SpringJoint;  // moves its built target without a rebuild
     Ref<PhysicsBody> connectedBody_;
     bool connected_ = false;  // a body was given (it may since have been destroyed)
     Vector3 anchor_;

@@ -8,6 +8,7 @@
 #include "platform/physics/PhysicsBody.h"
 #include "platform/physics/PhysicsSettings.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/physics/SpringJoint.h"
 #include "platform/scene/Types.h"
 
 void RegisterPhysicsTypes() {
@@ -18,5 +19,6 @@ void RegisterPhysicsTypes() {
     Types::RegisterComponent<MeshCollider>("MeshCollider");
     Types::RegisterComponent<HingeJoint>("HingeJoint");
     Types::RegisterComponent<ConeTwistJoint>("ConeTwistJoint");
+    Types::RegisterComponent<SpringJoint>("SpringJoint");
     Types::RegisterComponent<PhysicsSettings>("PhysicsSettings");
 }

@@ -10,6 +10,7 @@
 #include "platform/log/Log.h"
 #include "platform/physics/ConeTwistJoint.h"
 #include "platform/physics/HingeJoint.h"
+#include "platform/physics/SpringJoint.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
 
@@ -359,6 +360,28 @@ void WorldImpl::RebuildJoint(JointState& js) {
         auto cone = std::make_unique<btConeTwistConstraint>(*ra, partner, inA, inB);
         cone->setLimit(c->Swing1() * Mathf::Deg2Rad, c->Swing2() * Mathf::Deg2Rad, c->Twist() * Mathf::Deg2Rad);
         made = std::move(cone);
+    } else if (auto* s = dynamic_cast<SpringJoint*>(&j)) {
+        // Tied to the world: frame A is the anchor on the body, frame B the
+        // target in the world; every axis is free and sprung, so the spring
+        // pulls the first onto the second.
+        btTransform sA(btQuaternion::getIdentity(), ToBt(s->Anchor()));
+        btTransform sB = ToBt(s->TargetPosition(), s->TargetRotation());
+        btRigidBody& world0 = btTypedConstraint::getFixedBody();
+        auto spring = std::make_unique<btGeneric6DofSpring2Constraint>(*ra, world0, sA, sB, RO_XYZ);
+        spring->setLinearLowerLimit(btVector3(1, 1, 1));
+        spring->setLinearUpperLimit(btVector3(-1, -1, -1));
+        spring->setAngularLowerLimit(btVector3(1, 1, 1));
+        spring->setAngularUpperLimit(btVector3(-1, -1, -1));
+        float m = own->Mass();
+        for (int i = 0; i < 6; ++i) {
+            bool lin = i < 3;
+            spring->enableSpring(i, true);
+            spring->setStiffness(i, lin ? s->LinearStiffness(m) : s->AngularStiffness(m), true);
+            spring->setDamping(i, lin ? s->LinearDamping(m) : s->AngularDamping(m), true);
+            spring->setEquilibriumPoint(i, 0);
+        }
+        made = std::move(spring);
+        rbB = nullptr;
     } else {
         return;
     }

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the drag tool and the undo controls by type name.
+void RegisterSandboxToolsTypes();
