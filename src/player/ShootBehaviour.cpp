@@ -518,6 +518,9 @@ void ShootBehaviour::Tick() {
 
     const AnimationController* anim = Anim();
     isAiming = anim ? anim->GetBool(aimBool) : (aim && aim->aim);
+    // The pose pass tests for a wall in front of the chest after this frame's
+    // shots; a pull whose aim just came up must not fire through one.
+    if (isAiming && activeWeapon > 0) CheckForBlockedAim();
     if (waitShot && isAiming) {
         waitShot = false;
         ShootWeapon(activeWeapon, true);
