@@ -2,6 +2,7 @@
 // once (each made again from its template with its pose, group and state).
 #include <benchmark/benchmark.h>
 
+#include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Template.h"
 #include "sandboxtools/UndoHistory.h"
@@ -25,9 +26,21 @@ void BM_UndoRemovalOf100Crates(benchmark::State& state) {
     }
     h.EndGroup();
     level.engine->RunFrames(1, 1.0f / 60.0f);
+    auto live = [&] {
+        int n = 0;
+        Scene& scene = level.engine->ActiveScene();
+        for (int i = 0; i < scene.RootCount(); ++i)
+            n += scene.Root(i)->name == "Wooden Crate" && scene.Root(i)->Layer() == 0 && !scene.Root(i)->IsDestroying();
+        return n;
+    };
+    int before = live();
     for (auto _ : state) {
         h.Undo();  // the 100 come back
         state.PauseTiming();
+        if (live() != before + 100) {
+            state.SkipWithError("the undo did not bring the 100 crates back");
+            break;
+        }
         h.Redo();  // and go again (at the end of the frame)
         level.engine->RunFrames(1, 1.0f / 60.0f);
         state.ResumeTiming();

@@ -68,7 +68,7 @@ TEST_F(ToolChoice, TheSpawnerAfterTheRemoverKeepsTheRemoversIconUntilAnEntryIsCh
 
 TEST_F(ToolChoice, AnUnknownToolChangesNothingAndHidingTheToolsHidesEveryToolsControls) {
     spawner->SelectToolType(2);
-    for (int bad : {-1, 3}) {
+    for (int bad : {-1, 4}) {
         spawner->SelectToolType(bad);
         EXPECT_EQ(spawner->currentTool, ObjectSpawner::toolType::objectFreeze) << bad;
         EXPECT_TRUE(controls[2]->ActiveSelf()) << bad;
@@ -78,7 +78,7 @@ TEST_F(ToolChoice, AnUnknownToolChangesNothingAndHidingTheToolsHidesEveryToolsCo
 }
 
 TEST_F(ToolChoice, TheToolIconsAreRoundBadgesOnAClearGround) {
-    for (const char* id : {"sprites/tools/remover", "sprites/tools/freeze"}) {
+    for (const char* id : {"sprites/tools/remover", "sprites/tools/freeze", "sprites/tools/drag"}) {
         Sprite* s = engine->Assets().Load<Sprite>(id);
         ASSERT_TRUE(s && s->texture) << id;
         const Texture& t = *s->texture;

@@ -17,9 +17,9 @@ protected:
     }
 };
 
-TEST_F(ToolScenario, ToolTypesOutsideZeroToTwoAreRefusedBeforeAnythingRuns) {
+TEST_F(ToolScenario, ToolTypesOutsideZeroToThreeAreRefusedBeforeAnythingRuns) {
     Build();
-    for (const char* bad : {R"([{"cmd":"tool","type":3}])", R"([{"cmd":"tool","type":1.5}])", R"([{"cmd":"tool"}])",
+    for (const char* bad : {R"([{"cmd":"tool","type":4}])", R"([{"cmd":"tool","type":1.5}])", R"([{"cmd":"tool"}])",
                             R"([{"cmd":"use","on":"crate"}])"}) {
         Run(bad, 2);
         EXPECT_NE(errors.find("command 0"), std::string::npos) << bad << ": " << errors;
