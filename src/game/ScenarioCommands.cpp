@@ -6,14 +6,15 @@
 #include <set>
 
 #include "ScenarioRunner.h"
+#include "game/FreeCamera.h"
 #include "game/ScenarioPauseCommands.h"
 #include "game/ScenarioMenuCommands.h"
 #include "game/ScenarioPlayerCommands.h"
-#include "game/ScenarioSaveCommands.h"
-#include "game/ScenarioSyringeCommands.h"
-#include "game/ScenarioSandboxCommands.h"
 #include "game/ScenarioToolCommands.h"
 #include "game/ScenarioWeaponCommands.h"
+#include "game/ScenarioSyringeCommands.h"
+#include "game/ScenarioSaveCommands.h"
+#include "game/ScenarioSandboxCommands.h"
 #include "ai/CoverLookup.h"
 #include "ai/EnemyHealth.h"
 #include "ai/GroupIdentity.h"
@@ -231,8 +232,10 @@ void Damage(Engine& e, const Args& a, Reply& reply) {
 
 // An NPC is a root object with an NPC's health; its brain goes when it dies.
 template <class F> void ForEachNpc(Engine& e, F&& f) {
+    // The spawner's see-through preview of an NPC entry is no fighter.
+    const SceneObject* preview = ObjectSpawner::Instance ? ObjectSpawner::Instance->previewObject.Get() : nullptr;
     ForEachObject(e, [&](SceneObject& o) {
-        if (o.IsDestroying() || !o.GetComponent<EnemyAI::EnemyHealth>()) return;
+        if (o.IsDestroying() || &o == preview || !o.GetComponent<EnemyAI::EnemyHealth>()) return;
         f(o);
     });
 }
@@ -422,6 +425,10 @@ void Select(const Args& a, Reply& reply) {
 void Aim(const Args& a, Reply& reply) {
     Camera* cam = Camera::Main();
     if (!cam) throw ScenarioError{"no main camera"};
+    // A camera that follows the character would move straight back: put it
+    // in spectator mode first, so it stays where it is put.
+    if (FreeCamera* free = cam->Owner().GetComponent<FreeCamera>(); free && !free->Spectating())
+        free->SetSpectating(true);
     Transform& t = cam->GetTransform();
     if (a.Has("from")) t.SetPosition(a.Point("from"));
     if (Vector3::Distance(t.Position(), a.Point("at")) < 1e-4f) throw ScenarioError{"\"at\" is where the camera is"};
@@ -549,7 +556,7 @@ void RegisterScenarioCommands(ScenarioRunner& runner) {
     RegisterPlayerCommands(runner);
     RegisterToolCommands(runner);
     RegisterWeaponCommands(runner);
-    RegisterSaveCommands(runner);
     RegisterSyringeCommands(runner);
+    RegisterSaveCommands(runner);
     RegisterSandboxCommands(runner);
 }

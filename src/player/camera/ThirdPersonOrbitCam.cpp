@@ -91,6 +91,18 @@ void ThirdPersonOrbitCam::OnCreate() {
             "It is recommended to set all vertical offset in Pivot Offset.");
 }
 
+void ThirdPersonOrbitCam::OnStart() {
+    // The player may stand later in the scene than the camera: once every
+    // object of the scene exists, look again, so the first frame already
+    // follows it rather than waiting for the next periodic search.
+    if (player) return;
+    searchedFrame_ = -1;
+    if (!FindPlayer()) return;
+    GetTransform().SetPositionAndRotation(player->GetTransform().Position() + pivotOffset + camOffset,
+                                          Quaternion::identity());
+    angleH = player->GetTransform().EulerAngles().y;
+}
+
 void ThirdPersonOrbitCam::OnDestroy() {
     if (instance == this) instance = nullptr;
 }

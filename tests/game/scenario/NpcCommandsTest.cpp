@@ -127,3 +127,19 @@ TEST_F(NpcCommands, AFightOfFiveAgainstFiveEndsWithOneSideStanding) {
 }
 
 }  // namespace
+
+// Choosing an NPC entry puts a see-through preview of it under the aim; the
+// preview is no fighter, so `npc` lists only the placed NPC.
+TEST_F(NpcCommands, TheSpawnersPreviewOfAnNpcIsNotListed) {
+    auto lines = Run(R"([
+        {"cmd":"select","name":"Rifleman"},
+        {"cmd":"place","template":"templates/npc/brawler","at":[6,0.1,0],"group":1},
+        {"cmd":"advance","seconds":0.1},
+        {"cmd":"npc"}
+    ])", 0);
+    ASSERT_EQ(lines.size(), 4u);
+    ASSERT_FALSE(lines[0].contains("error")) << lines[0];
+    auto& npcs = lines[3]["npcs"];
+    ASSERT_EQ(npcs.size(), 1u) << npcs;
+    EXPECT_EQ(npcs[0]["name"], "Brawler");
+}

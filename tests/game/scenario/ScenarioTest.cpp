@@ -26,6 +26,33 @@ TEST_F(Scenario, MalformedFilesAndUnknownCommandsRunNothing) {
     EXPECT_EQ(runner->RunFile("/nonexistent/scenario.json", out, err), 2);
 }
 
+// The level's camera follows the character from the first frame; a camera
+// put somewhere by a scenario stays there rather than swinging back behind
+// the character.
+TEST_F(Scenario, AnAimedCameraStaysWhereItIsPut) {
+    ASSERT_TRUE(engine->LoadSceneNow(1));
+    auto lines = Run(R"([
+        {"cmd":"advance","seconds":0.02},
+        {"cmd":"query","name":"Main Camera"},
+        {"cmd":"player"},
+        {"cmd":"aim","from":[5,12,-20],"at":[0,0,0]},
+        {"cmd":"advance","seconds":1.0},
+        {"cmd":"query","name":"Main Camera"}
+    ])", 0);
+    ASSERT_EQ(lines.size(), 6u);
+    auto near = [](const nlohmann::json& p, Vector3 v, float tolerance) {
+        return std::abs(p[0].get<float>() - v.x) < tolerance && std::abs(p[1].get<float>() - v.y) < tolerance &&
+               std::abs(p[2].get<float>() - v.z) < tolerance;
+    };
+    ASSERT_EQ(lines[1]["objects"].size(), 1u) << lines[1].dump();
+    auto& player = lines[2]["position"];
+    Vector3 behind{player[0].get<float>() + 0.4f, player[1].get<float>() + 1.7f, player[2].get<float>() - 2.0f};
+    EXPECT_TRUE(near(lines[1]["objects"][0]["position"], behind, 0.05f))
+        << "the first frame looks over the character's shoulder: " << lines[1].dump();
+    ASSERT_EQ(lines[5]["objects"].size(), 1u) << lines[5].dump();
+    EXPECT_TRUE(near(lines[5]["objects"][0]["position"], {5, 12, -20}, 1e-3f)) << lines[5].dump();
+}
+
 TEST_F(Scenario, ASpawnedFightStartsInTheLevel) {
     ASSERT_TRUE(engine->LoadSceneNow(1));
     auto lines = Run(R"([
