@@ -28,7 +28,10 @@ public:
     Ref<PostEffects> screenEffects;
     float dyingSaturation = -30;   // grading units (-100 grey .. 100)
     float dyingBrightness = -10;
-    float dyingBloom = 7;          // glow strength the pulse reaches
+    // Glow strength the pulse reaches. The bloom pass adds the blurred
+    // highlights straight onto the picture, so the level authors a gentler
+    // value than this default.
+    float dyingBloom = 7;
 
     void StartBlink();
     void StopBlinking();
