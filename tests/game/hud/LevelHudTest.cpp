@@ -83,7 +83,8 @@ TEST_F(LevelHud, TheStripAndThePromptFitOnPhoneAndDesktopScreensClearOfTheOtherC
                             "ScreenHUD/MenuButton", "ScreenHUD/ToolText", "ToolHUD/FreezeToggle",
                             "ToolHUD/UseRemover", "TouchControls/Controls/Joystick",
                             "TouchControls/Controls/JumpButton", "TouchControls/Controls/AimButton",
-                            "TouchControls/Controls/UseButton"};
+                            "TouchControls/Controls/UseButton", "TouchControls/Controls/FireButton",
+                            "TouchControls/Controls/DropButton"};
     struct Size {
         int w, h;
     };
@@ -155,6 +156,7 @@ TEST_F(LevelHud, AWeaponTakenThroughThePromptFillsItsSlotAndTheHandsSlotBringsTh
     EXPECT_FALSE(WeaponHUD::IsTool);
     EXPECT_FALSE(At("ScreenHUD/SpawnButton")->ActiveSelf());
     EXPECT_FALSE(At("ScreenHUD/InfoHUD")->ActiveSelf());
+    EXPECT_FALSE(At("TouchControls/Controls/UseButton")->ActiveSelf()) << "the tools' use button";
     EXPECT_FALSE(spawner->isPreviewing);
 
     // The hand's slot by finger, as on a phone.
@@ -167,6 +169,7 @@ TEST_F(LevelHud, AWeaponTakenThroughThePromptFillsItsSlotAndTheHandsSlotBringsTh
     EXPECT_TRUE(WeaponHUD::IsTool);
     EXPECT_TRUE(At("ScreenHUD/SpawnButton")->ActiveSelf());
     EXPECT_TRUE(At("ScreenHUD/InfoHUD")->ActiveSelf());
+    EXPECT_TRUE(At("TouchControls/Controls/UseButton")->ActiveSelf());
     EXPECT_TRUE(spawner->isPreviewing);
     EXPECT_TRUE(slot1->Owner().ActiveSelf()) << "the pistol stays in its slot";
 
