@@ -123,6 +123,10 @@ void EnemyAnimation::NavAnimSetup() {
     Vector3 flat(dv.x, 0, dv.z);
     flat = flat.Magnitude() < 1e-5f ? Vector3::zero() : flat.Normalized();
     Vector3 local = Quaternion::Inverse(t.Rotation()) * flat;
+    // The agent's speed already carries the brain's speed multiplier, and the
+    // clips play faster by the same "speedMultiplier": the blend takes the
+    // undosed speed, so a dose of 2 runs twice as fast, not four times.
+    if (c->SpeedMultiplier > 0) speed /= c->SpeedMultiplier;
     Setup(speed, angle, local);
 }
 
