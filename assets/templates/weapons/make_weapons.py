@@ -69,7 +69,7 @@ WEAPONS = {
              burstSize=3, mag=30, totalBullets=90),
         [part("Body", "box", [0, 0, 0.3], [0.055, 0.1, 0.62], "metal_dark"),
          part("Barrel", "cylinder", [0, 0.02, 0.7], [0.028, 0.1, 0.028], "metal", [90, 0, 0]),
-         part("Stock", "box", [0, -0.02, -0.12], [0.05, 0.12, 0.22], "wood"),
+         part("Stock", "box", [0, -0.02, -0.12], [0.05, 0.12, 0.22], "metal_dark"),
          part("Grip", "box", [0, -0.08, 0], [0.04, 0.12, 0.05], "metal_dark"),
          part("Magazine", "box", [0, -0.11, 0.2], [0.04, 0.16, 0.07], "metal", [12, 0, 0]),
          part("Scope", "cylinder", [0, 0.09, 0.28], [0.04, 0.09, 0.04], "metal", [90, 0, 0])],

@@ -1,0 +1,84 @@
+// The weapon scenario commands: bad members are refused before anything
+// runs; fire, reload, slot and pickup drive the player's weapons and answer
+// with the inventory, as does the player command.
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "WeaponWorld.h"
+#include "game/ScenarioCommands.h"
+#include "game/ScenarioRunner.h"
+
+namespace {
+class WeaponCommands : public WeaponWorld {
+protected:
+    void SetUp() override {
+        WeaponWorld::SetUp();
+        runner = std::make_unique<ScenarioRunner>(*engine);
+        RegisterScenarioCommands(*runner);
+    }
+    void TearDown() override {
+        runner.reset();
+        WeaponWorld::TearDown();
+    }
+    std::vector<nlohmann::json> Commands(const std::string& text, int expectedCode = 0) {
+        std::stringstream out, err;
+        EXPECT_EQ(runner->Run(nlohmann::json::parse(text), out, err), expectedCode) << err.str();
+        std::vector<nlohmann::json> lines;
+        std::string line;
+        while (std::getline(out, line)) lines.push_back(nlohmann::json::parse(line));
+        return lines;
+    }
+    std::unique_ptr<ScenarioRunner> runner;
+};
+
+TEST_F(WeaponCommands, BadMembersAreRefusedBeforeAnythingRuns) {
+    struct Case {
+        std::string command;
+        std::string member;
+    };
+    const std::vector<Case> cases = {
+        {R"({"cmd":"fire"})", "\"seconds\""},
+        {R"({"cmd":"fire","seconds":-1})", "\"seconds\""},
+        {R"({"cmd":"fire","seconds":1,"release":"no"})", "\"release\""},
+        {R"({"cmd":"slot"})", "\"id\""},
+        {R"({"cmd":"slot","id":3})", "\"id\""},
+        {R"({"cmd":"slot","id":1.5})", "\"id\""},
+        {R"({"cmd":"reload","id":1})", "\"id\""},
+        {R"({"cmd":"pickup","name":"Pistol"})", "\"name\""},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.command);
+        std::string message;
+        EXPECT_FALSE(runner->Check(nlohmann::json::parse("[" + k.command + "]"), message));
+        EXPECT_NE(message.find(k.member), std::string::npos) << message;
+    }
+}
+
+TEST_F(WeaponCommands, TheCommandsDriveTheInventoryAndAnswerWithIt) {
+    Weapon("burst_rifle", {0, 0.3f, 0.8f});
+    Held("pistol");
+    shoot->SelectNullWeapon();
+    Run(0.3f);
+    auto r = Commands(R"([{"cmd":"pickup"},{"cmd":"fire","seconds":0.5},{"cmd":"reload"},
+                          {"cmd":"slot","id":1},{"cmd":"slot","id":1},{"cmd":"player"}])");
+    ASSERT_EQ(r.size(), 6u);
+    const auto& picked = r[0]["weapons"];
+    EXPECT_EQ(picked["active"], 2);
+    EXPECT_EQ(picked["slots"][0], nullptr);
+    EXPECT_EQ(picked["slots"][1]["name"], "Pistol");
+    EXPECT_EQ(picked["slots"][2]["name"], "Burst Rifle");
+    EXPECT_EQ(picked["slots"][2]["mode"], "BURST");
+    EXPECT_EQ(picked["slots"][2]["type"], "LONG");
+    EXPECT_EQ(r[1]["shots"], 3) << "one burst";
+    EXPECT_EQ(r[1]["weapons"]["mag"], 27);
+    EXPECT_EQ(r[2]["reloading"], true);
+    EXPECT_EQ(r[2]["weapons"]["mag"], 30);
+    EXPECT_EQ(r[2]["weapons"]["spare"], 87);
+    EXPECT_EQ(r[3]["weapons"]["active"], 1) << "a tap on another slot switches";
+    EXPECT_EQ(shoot->reloadTouch, false);
+    EXPECT_EQ(r[4]["weapons"]["active"], 1) << "a tap on the active slot does not";
+    EXPECT_EQ(r[5]["weapons"]["mag"], 12);
+    EXPECT_EQ(r[5]["weapons"]["spare"], 48);
+}
+}  // namespace
