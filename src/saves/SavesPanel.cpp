@@ -183,17 +183,17 @@ void SavesPanel::Build() {
         Fill(card, kCard);
         Card c;
         c.root.Reset(card);
-        SceneObject* pic = Box(card, "Picture", {0, 1}, {0, 1}, {10, -10}, {160, 90}, {0, 1});
+        SceneObject* pic = Box(card, "Picture", {0, 1}, {0, 1}, {10, -10}, {128, 72}, {0, 1});
         c.picture.Reset(Fill(pic, {0.3f, 0.33f, 0.4f, 1}));
         c.placeholder.Reset(Text(pic, "NO PICTURE", 14, kDim, TextAnchor::MiddleCenter));
-        SceneObject* nameBox = Box(card, "Name", {0, 1}, {1, 1}, {180, -10}, {-190, 40}, {0, 1});
+        SceneObject* nameBox = Box(card, "Name", {0, 1}, {1, 1}, {148, -8}, {-158, 36}, {0, 1});
         c.name.Reset(Text(nameBox, "", 22, kText, TextAnchor::UpperLeft, true));
-        SceneObject* infoBox = Box(card, "Info", {0, 1}, {1, 1}, {180, -52}, {-190, 50}, {0, 1});
+        SceneObject* infoBox = Box(card, "Info", {0, 1}, {1, 1}, {148, -44}, {-158, 40}, {0, 1});
         c.info.Reset(Text(infoBox, "", 16, kDim, TextAnchor::UpperLeft));
-        MakeButton(card, "Load", "LOAD", {0, 0}, {62, 36}, {104, 56}, kButton, [this, i] { LoadSlot(i); });
-        MakeButton(card, "Save", "SAVE", {0.5f, 0}, {0, 36}, {104, 56}, kButton, [this, i] { OverwriteSlot(i); });
+        MakeButton(card, "Load", "LOAD", {0, 0}, {62, 32}, {104, 50}, kButton, [this, i] { LoadSlot(i); });
+        MakeButton(card, "Save", "SAVE", {0.5f, 0}, {0, 32}, {104, 50}, kButton, [this, i] { OverwriteSlot(i); });
         Label* del = nullptr;
-        MakeButton(card, "Delete", "DELETE", {1, 0}, {-62, 36}, {104, 56}, kDanger, [this, i] { DeleteSlot(i); }, &del);
+        MakeButton(card, "Delete", "DELETE", {1, 0}, {-62, 32}, {104, 50}, kDanger, [this, i] { DeleteSlot(i); }, &del);
         c.deleteText.Reset(del);
         cards_.push_back(c);
     }
