@@ -15,11 +15,11 @@ CAT = pathlib.Path("assets/catalogue/syringes")
 # name, file, effect component, its field and value, liquid colour, catalogue extras
 SYRINGES = [
     ("Heal Syringe", "heal", "SyringeHeal", "HealPoints", 50, [0.9, 0.15, 0.2], {}),
-    ("Jump Syringe", "jump", "SyringeJump", "mult", 1.6, [0.2, 0.55, 1.0], {}),
+    ("Jump Syringe", "jump", "SyringeJump", "mult", 1.6, [0.2, 0.55, 1.0],
+     {"lockedByAd": True, "savePurchase": True, "countToBuy": 3}),
     ("Grow Syringe", "grow", "SyringeScaler", "multScale", 2, [0.25, 0.9, 0.3], {}),
     ("Shrink Syringe", "shrink", "SyringeScaler", "multScale", 0.5, [0.95, 0.6, 0.1], {}),
-    ("Speed Syringe", "speed", "SyringeSpeed", "multFactor", 2, [0.75, 0.3, 1.0],
-     {"lockedByAd": True, "savePurchase": True, "countToBuy": 3}),
+    ("Speed Syringe", "speed", "SyringeSpeed", "multFactor", 2, [0.75, 0.3, 1.0], {}),
 ]
 
 
@@ -74,7 +74,7 @@ write(HERE / "dart.json", {
     "name": "Syringe Dart",
     "components": [
         {"type": "CapsuleCollider", "radius": 0.03, "height": 0.3, "direction": 2},
-        {"type": "PhysicsBody", "mass": 0.05, "angularDrag": 1},
+        {"type": "PhysicsBody", "mass": 0.8, "angularDrag": 1},
         {"type": "SyringeBullet", "Rigidbody": ".", "Collider": ".:CapsuleCollider",
          "meshRenderer": "Liquid"},
     ],
@@ -100,7 +100,7 @@ write(HERE / "syringe_gun.json", {
          "pickSound": "builtin/sound/pickup", "dropSound": "builtin/sound/drop",
          "reloadSound": "builtin/sound/reload", "noBulletSound": "builtin/sound/empty_click",
          "shotSound": "builtin/sound/syringe",
-         "rightHandPosition": [0, -0.05, 0.03], "relativeRotation": [57, 193, 116],
+         "rightHandPosition": [0, -0.07, 0.04], "relativeRotation": [77.6, 72.8, 74.1],
          "bulletDamage": 0, "weaponType": "SHORT", "mode": "SYRINGE", "burstSize": 1,
          "mag": 5, "totalBullets": 10, "bulletObject": "templates/syringes/dart"},
         {"type": "SyringeGun", "syringe": "Syringe"},

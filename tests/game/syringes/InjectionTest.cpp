@@ -109,27 +109,27 @@ TEST_F(Injection, TheHandTheFlashTheEffectAndTheEmptySyringeComeInTurn) {
 }
 
 TEST_F(Injection, ASecondChoiceWhileInjectingIsIgnoredButStillTakesAUse) {
-    GiveUses("Speed Syringe", 3);
-    Slot("Speed Syringe")->UseSyringe();
+    const float jump = move->jumpHeight;
+    GiveUses("Jump Syringe", 3);
+    Slot("Jump Syringe")->UseSyringe();
     Frames(30);
-    Slot("Speed Syringe")->UseSyringe();
-    EXPECT_EQ(UsesLeft("Speed Syringe"), 1) << "both choices took a use";
+    Slot("Jump Syringe")->UseSyringe();
+    EXPECT_EQ(UsesLeft("Jump Syringe"), 1) << "both choices took a use";
     Frames(120);
-    EXPECT_FLOAT_EQ(move->speedMultiplier, 2) << "only the first injection happened";
+    EXPECT_NEAR(move->jumpHeight, jump * 1.6f, 1e-4f) << "only the first injection happened";
     // Once the first is over, the next one counts, and doses compound.
-    Slot("Speed Syringe")->UseSyringe();
+    Slot("Jump Syringe")->UseSyringe();
     Frames(100);
-    EXPECT_FLOAT_EQ(move->speedMultiplier, 4);
-    EXPECT_EQ(UsesLeft("Speed Syringe"), -1) << "the last use took the record";
+    EXPECT_NEAR(move->jumpHeight, jump * 1.6f * 1.6f, 1e-4f);
+    EXPECT_EQ(UsesLeft("Jump Syringe"), -1) << "the last use took the record";
 }
 
-TEST_F(Injection, JumpDosesCompoundAndHealingReachesThePlayersHealth) {
-    const float jump = move->jumpHeight;
+TEST_F(Injection, SpeedDosesCompoundAndHealingReachesThePlayersHealth) {
     for (int i = 0; i < 2; ++i) {
-        Slot("Jump Syringe")->UseSyringe();
+        Slot("Speed Syringe")->UseSyringe();
         Frames(100);
     }
-    EXPECT_NEAR(move->jumpHeight, jump * 1.6f * 1.6f, 1e-4f);
+    EXPECT_FLOAT_EQ(move->speedMultiplier, 4);
     auto* health = player->GetComponent<PlayerHealth>();
     health->health = 20;
     Slot("Heal Syringe")->UseSyringe();
@@ -157,8 +157,8 @@ TEST_F(Injection, AGrowDoseDoublesThePlayerAndTheCameraOffsetsWithIt) {
 }
 
 TEST_F(Injection, ACountedSyringeTakenAsAGunMovesItsUsesIntoTheMagazine) {
-    GiveUses("Speed Syringe", 3);
-    Slot("Speed Syringe")->SelectAsGun();
+    GiveUses("Jump Syringe", 3);
+    Slot("Jump Syringe")->SelectAsGun();
     Frames(2);
     auto* shoot = player->GetComponent<ShootBehaviour>();
     InteractiveWeapon* gun = shoot->GetCurrentWeapon();
@@ -168,8 +168,8 @@ TEST_F(Injection, ACountedSyringeTakenAsAGunMovesItsUsesIntoTheMagazine) {
     EXPECT_EQ(gun->fullMag, 3);
     EXPECT_EQ(gun->totalBullets, 0);
     EXPECT_EQ(gun->maxBullets, 3);
-    EXPECT_EQ(UsesLeft("Speed Syringe"), -1) << "the record is gone";
-    EXPECT_EQ(gun->GetComponent<SyringeGun>()->syringeData, Entry("Speed Syringe"));
+    EXPECT_EQ(UsesLeft("Jump Syringe"), -1) << "the record is gone";
+    EXPECT_EQ(gun->GetComponent<SyringeGun>()->syringeData, Entry("Jump Syringe"));
     EXPECT_FALSE(spawner->IsMenuOpen());
 }
 
