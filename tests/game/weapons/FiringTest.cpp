@@ -61,7 +61,15 @@ TEST_F(Firing, TheFirstShotWaitsForTheAim) {
 
 TEST_F(Firing, SemiFiresOncePerPull) {
     InteractiveWeapon* w = Held("pistol");
-    EXPECT_EQ(Hold(1.5f).size(), 1u);
+    auto* aimB = player->GetComponent<AimBehaviour>();
+    shoot->SetShooting(true);
+    for (int i = 0; i < 60 && shoot->shotsFired == 0; ++i) engine->Frame(kFrame);
+    ASSERT_EQ(shoot->shotsFired, 1);
+    // The crosshair flashes to the shot's one and comes back as the timer falls below 0.4.
+    EXPECT_EQ(aimB->crosshair.Get(), shoot->shootCrosshair.Get());
+    Run(0.15f);
+    EXPECT_EQ(aimB->crosshair.Get(), shoot->aimCrosshair.Get());
+    EXPECT_EQ(ShotTimes(1.2f).size(), 0u) << "still the same pull";
     Release();
     EXPECT_EQ(Hold(0.5f).size(), 1u) << "a new pull after a release fires again";
     Release();

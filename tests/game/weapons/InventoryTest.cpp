@@ -251,3 +251,32 @@ TEST_F(Inventory, AReloadRequestFillsTheMagazineAndHoldsFireUntilItEnds) {
     EXPECT_FALSE(shoot->IsReloading());
 }
 }  // namespace
+
+namespace {
+// A weapon lying in the world that lands: heard only within 5 units of the player.
+TEST_F(Inventory, ALandingWeaponIsHeardOnlyNearThePlayer) {
+    struct Case {
+        Vector3 from;
+        bool heard;
+    };
+    const Case cases[] = {
+        {{0, 2, 2}, true},
+        {{0, 2, 12}, false},
+    };
+    Run(1.0f);  // the player's own landing and steps are over
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from.z);
+        InteractiveWeapon* w = Weapon("pistol", c.from);
+        w->pickSound = {};
+        int loudest = Voices();
+        const int before = loudest;
+        for (int i = 0; i < 90; ++i) {
+            engine->Frame(kFrame);
+            loudest = std::max(loudest, Voices());
+        }
+        EXPECT_EQ(loudest > before, c.heard);
+        DestroyNow(&w->Owner());
+        Run(1.0f);
+    }
+}
+}  // namespace
