@@ -270,6 +270,20 @@ protected:
     std::unique_ptr<EventsFile> events;
 };
 
+TEST_F(PlayerDeathInLevel, TheLevelOpensClearWithTheBloodFrameHidden) {
+    Play();
+    SceneFadeInOut* fader = SceneFadeInOut::Find();
+    ASSERT_NE(fader, nullptr);
+    EXPECT_FALSE(fader->sceneStarting);
+    EXPECT_FALSE(fader->image->Enabled()) << "nothing covers the level once it has started";
+    PlayerHealth* h = Health();
+    ASSERT_NE(h, nullptr);
+    ASSERT_NE(h->CriticalHud(), nullptr);
+    EXPECT_FALSE(h->CriticalHud()->Owner().ActiveSelf());
+    EXPECT_EQ(h->HealthLabel()->Text(), "100");
+    EXPECT_FALSE(log.Contains("PlayerHealth")) << "the panel and its parts are all found";
+}
+
 TEST_F(PlayerDeathInLevel, AnExplosionKillsWithTheReasonNull) {
     Play();
     PlayerHealth* h = Health();
