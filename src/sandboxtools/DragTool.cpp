@@ -48,6 +48,8 @@ void DragTool::VisitFields(FieldVisitor& v) {
     v("wheelStep", wheelStep);
     v("pinchMetres", pinchMetres);
     v("turnSpeed", turnSpeed);
+    v("touchHoldDelay", touchHoldDelay);
+    v("touchHoldSlop", touchHoldSlop);
     v("frequency", frequency);
     v("dampingRatio", dampingRatio);
 }
@@ -200,7 +202,57 @@ void DragTool::UpdateTarget(float dt) {
     spring->SetTarget(target, rot);
 }
 
+void DragTool::ReadTouchHold() {
+    // The finger being timed (or holding), if it is still down.
+    const Touch* mine = nullptr;
+    Touch found;
+    for (int i = 0; i < Input::TouchCount(); ++i) {
+        Touch t = Input::GetTouch(i);
+        if (t.fingerId == touchFinger_ && t.phase != TouchPhase::Ended) {
+            found = t;
+            mine = &found;
+        }
+    }
+    if (touchHolding_) {
+        if (!mine || !IsHolding()) {
+            touchHolding_ = false;
+            touchFinger_ = -1;
+            if (IsHolding()) Hold(false);
+        }
+        return;
+    }
+    if (!mine) {
+        touchFinger_ = -1;
+        // A new finger on the look area starts the timer.
+        for (int i = 0; i < Input::TouchCount() && !IsHolding(); ++i) {
+            Touch t = Input::GetTouch(i);
+            if (t.phase == TouchPhase::Began && !Input::IsPointerCapturedByUi(t.fingerId)) {
+                touchFinger_ = t.fingerId;
+                touchStart_ = t.position;
+                touchTime_ = 0;
+                break;
+            }
+        }
+        return;
+    }
+    if (Vector2::Distance(mine->position, touchStart_) > touchHoldSlop) {
+        touchFinger_ = -1;  // a look, not a hold
+        return;
+    }
+    touchTime_ += Time::DeltaTime();
+    if (touchTime_ >= touchHoldDelay && !IsHolding()) {
+        touchHolding_ = Hold(true);
+        if (!touchHolding_) touchFinger_ = -1;
+    }
+}
+
 void DragTool::ReadInput() {
+    ReadTouchHold();
+    if (touchHolding_) {
+        // The holding finger lets go by lifting; pinch and twist need two more.
+        ReadPinch(1);
+        return;
+    }
     bool fireDown = Input::GetButtonDown(holdButton) && !Input::IsPointerCapturedByUi();
     bool padDown = Input::GetButtonDown(padButton);
     if (!IsHolding() && (fireDown || padDown)) inputHold_ = Hold(true);
@@ -214,10 +266,14 @@ void DragTool::ReadInput() {
     if (Input::GetKey("r"))
         Turn((Input::GetKey("left shift") || Input::GetKey("right shift") ? -1.0f : 1.0f) * turnSpeed *
              Time::DeltaTime());
+    ReadPinch(0);
+}
+
+void DragTool::ReadPinch(int extraFingers) {
     // Two fingers besides the one holding: spread them to push away, twist them to turn.
-    int n = Input::TouchCount();
+    int n = Input::TouchCount() - extraFingers;
     if (n >= 2) {
-        Touch a = Input::GetTouch(n - 2), b = Input::GetTouch(n - 1);
+        Touch a = Input::GetTouch(Input::TouchCount() - 2), b = Input::GetTouch(Input::TouchCount() - 1);
         Vector2 d = b.position - a.position;
         float twist = std::atan2(d.y, d.x) * Mathf::Rad2Deg;
         if (pinching_) {

@@ -9,8 +9,11 @@
 // nearer or pushes it away (between minDistance and maxDistance); R (shift+R
 // the other way) or a two-finger twist turns it about the vertical. The hold
 // control is the left mouse button (`holdButton`, a press that starts on a
-// widget is the widget's) or `padButton` (the gamepad's use button and the
-// on-screen USE button, which hold it while a finger stays on them).
+// widget is the widget's), `padButton` (the gamepad's use button and the
+// on-screen USE button, which hold it while a finger stays on them), or a
+// finger kept still on the look area (off every widget) for `touchHoldDelay`
+// seconds: it holds until that finger lifts, and the finger's drag turns the
+// camera, so the body follows it.
 //
 // What can be held: a body of a spawned object (one with an ObjectForSpawn
 // above it), met by a ray from the camera's screen centre within `reach`,
@@ -48,6 +51,8 @@ public:
     float wheelStep = 0.5f;      // metres per wheel notch
     float pinchMetres = 0.02f;   // metres per pixel the fingers spread
     float turnSpeed = 90.0f;     // degrees per second with R held
+    float touchHoldDelay = 0.3f;   // seconds a finger rests on the look area before it picks up
+    float touchHoldSlop = 12.0f;   // pixels it may move meanwhile
     float frequency = 2.0f;      // Hz of the holding spring (about the most a 0.02 s step holds)
     float dampingRatio = 1.0f;   // 1: no overshoot
 
@@ -99,4 +104,10 @@ private:
     float lastTwist_ = 0;
     bool pinching_ = false;
     bool inputHold_ = false;  // the hold control started it, so letting the control go ends it
+    void ReadTouchHold();
+    void ReadPinch(int extraFingers);
+    int touchFinger_ = -1;      // the look-area finger being timed, or holding
+    bool touchHolding_ = false; // that finger started the hold
+    float touchTime_ = 0;
+    Vector2 touchStart_;
 };

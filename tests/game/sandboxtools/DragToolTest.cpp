@@ -163,6 +163,36 @@ TEST_F(Dragging, TheHoldControlPicksUpAndLetsGo) {
     Frames(1);
 }
 
+TEST_F(Dragging, AFingerKeptStillOnTheLookAreaHoldsUntilItLifts) {
+    struct Case {
+        const char* what;
+        float still;      // seconds the finger rests
+        Vector2 drift;    // pixels it moves meanwhile
+        bool holds;
+    };
+    for (Case c : {Case{"rests long enough", 0.5f, {0, 0}, true}, Case{"lifted too soon", 0.15f, {0, 0}, false},
+                   Case{"a look, not a hold", 0.5f, {40, 0}, false}}) {
+        SCOPED_TRACE(c.what);
+        SceneObject* crate = Place("templates/props/wooden_crate", {0, 0.5f, 3});
+        spawner->SelectToolType(3);
+        Look({0, 0.5f, 3});
+        Vector2 at{900, 300};
+        input->Inject(InputEvent::FingerDown(7, at));
+        Frames(1);
+        int frames = static_cast<int>(c.still * 60);
+        for (int i = 0; i < frames; ++i) {
+            input->Inject(InputEvent::FingerMove(7, at + c.drift * (static_cast<float>(i + 1) / frames)));
+            Frames(1);
+        }
+        EXPECT_EQ(drag->IsHolding(), c.holds);
+        input->Inject(InputEvent::FingerUp(7, at + c.drift));
+        Frames(2);
+        EXPECT_FALSE(drag->IsHolding()) << "lifting the finger lets go";
+        Destroy(crate);
+        Frames(1);
+    }
+}
+
 TEST_F(Dragging, NothingIsPickedUpFromScenery) {
     spawner->SelectToolType(3);
     Look(kGroundAhead);
