@@ -489,17 +489,23 @@ void ShootBehaviour::ReadDesktopControls() {
         aimHeld_ = false;
         if (!isShootingTouch) aim->SetAiming(false);
     }
-    // With empty hands the fire button is the tools'. While the aim button
-    // holds the aim, the fire button only pulls the trigger: asking the aim
-    // behaviour again would turn its aim off.
+    // With empty hands the fire button is the tools'. An aim already up (the
+    // aim button held, or a touch aim) is only pulled through: asking the aim
+    // behaviour again would turn it off. A click shorter than the aim's wait
+    // cannot lower an aim that is not up yet; it is lowered once the click's
+    // shot is out, so every click aims, fires and lowers the aim.
     if (!fireHeld_ && activeWeapon > 0 && Input::GetButtonDown(fireButton) && !uiPress) {
         fireHeld_ = true;
-        if (aimHeld_) isShootingTouch = true;
+        lowerAimAfterShot_ = false;
+        if (aimHeld_ || aim->aim) isShootingTouch = true;
         else SetShooting(true);
     } else if (fireHeld_ && !Input::GetButton(fireButton)) {
         fireHeld_ = false;
-        if (aimHeld_) isShootingTouch = false;
-        else SetShooting(false);
+        isShootingTouch = false;
+        if (!aimHeld_) {
+            if (aim->aim) aim->SetAiming(false);
+            else lowerAimAfterShot_ = true;
+        }
     }
     if (!reloadKey.empty() && Input::GetKeyDown(reloadKey) && activeWeapon > 0) reloadTouch = true;
 }
@@ -524,6 +530,10 @@ void ShootBehaviour::Tick() {
     if (waitShot && isAiming) {
         waitShot = false;
         ShootWeapon(activeWeapon, true);
+    }
+    if (lowerAimAfterShot_ && !waitShot && aim && aim->aim) {
+        lowerAimAfterShot_ = false;
+        if (!fireHeld_ && !aimHeld_ && !isShootingTouch) aim->SetAiming(false);
     }
     if (isShootingTouch && !isShooting && activeWeapon > 0 && burstShotCount == 0) {
         waitShot = true;

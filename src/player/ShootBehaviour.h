@@ -154,5 +154,6 @@ private:
     void SetReloading(bool on);
     bool reloading_ = false;
     bool aimHeld_ = false;      // the aim-only button is held
-    bool fireHeld_ = false;     // the fire button is held (desktop)
+    bool fireHeld_ = false;     // the fire button is held (mouse, gamepad, touch FIRE)
+    bool lowerAimAfterShot_ = false;
 };

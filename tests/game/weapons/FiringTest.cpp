@@ -76,6 +76,28 @@ TEST_F(Firing, SemiFiresOncePerPull) {
     EXPECT_EQ(w->mag, 10);
 }
 
+// The fire button (the left mouse button, the touch FIRE button): a click
+// shorter than the aim's wait fires once and lowers the aim again, so the
+// next press aims and fires afresh.
+TEST_F(Firing, AQuickClickFiresOnceAndTheNextPressFiresToo) {
+    InteractiveWeapon* w = Held("pistol");
+    auto* aimB = player->GetComponent<AimBehaviour>();
+    Run(0.2f);
+    In().Inject(InputEvent::MouseButton(0, true, {640, 360}));
+    engine->Frame(kFrame);
+    In().Inject(InputEvent::MouseButton(0, false, {640, 360}));
+    Run(0.6f);
+    EXPECT_EQ(w->mag, 11);
+    EXPECT_FALSE(aimB->aim) << "the aim goes down once the click's shot is out";
+    Run(0.5f);
+    In().Inject(InputEvent::MouseButton(0, true, {640, 360}));
+    Run(0.5f);
+    EXPECT_EQ(w->mag, 10) << "a held press after a click fires";
+    In().Inject(InputEvent::MouseButton(0, false, {640, 360}));
+    Run(0.5f);
+    EXPECT_FALSE(aimB->aim);
+}
+
 TEST_F(Firing, AutoFiresEveryCycleUntilTheMagazineRunsOutWithoutAClick) {
     InteractiveWeapon* w = Held("smg");
     w->mag = 3;
