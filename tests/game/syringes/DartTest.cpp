@@ -1,6 +1,6 @@
-// Syringe darts in flight, and the props that react to collisions: what a
-// dart does to what it strikes (props, their parts, the ground, NPCs,
-// syringe bombs), and CollideScaller's shrinking.
+// Syringe darts in flight, and two small prop behaviours: what a dart does
+// to what it strikes (props, their parts, the ground, NPCs, syringe bombs),
+// CollideScaller's shrinking and MaterialRandomizer's colours.
 #include <cmath>
 
 #include "ai/StateController.h"
@@ -13,6 +13,9 @@
 #include "spawner/ObjectData.h"
 #include "support/NpcWorld.h"
 #include "syringes/CollideScaller.h"
+#include "syringes/MaterialRandomizer.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
 #include "syringes/SyringeBullet.h"
 
 using namespace EnemyAI;
@@ -182,6 +185,30 @@ TEST_F(Darts, CollideScallerShrinksOnEachCollisionWhileItsCountLastsThenVanishes
     scaler->OnCollisionBegin(third);
     Frames(1);
     EXPECT_FALSE(alive) << "the third removes it";
+}
+
+TEST_F(Darts, MaterialRandomizerRecoloursTheRenderersOwnCopiesOpaque) {
+    auto* shared = Add<Material>("randomized");
+    shared->SetMainColor(Color(0.1f, 0.2f, 0.3f, 0.5f));
+    SceneObject* thing = engine->CreateObject("Thing");
+    auto* mesh = thing->AddComponent<MeshRenderer>();
+    mesh->SetSharedMaterials({shared, shared});
+    auto* colours = thing->AddComponent<MaterialRandomizer>();
+    colours->m_Mesh = mesh;
+    colours->DrawRandom();
+    std::vector<Material*> own = mesh->Materials();
+    ASSERT_EQ(own.size(), 2u);
+    for (Material* m : own) {
+        EXPECT_NE(m, shared) << "each slot has its own copy";
+        const Color c = m->MainColor();
+        for (float v : {c.r, c.g, c.b}) {
+            EXPECT_GE(v, 0.0f);
+            EXPECT_LE(v, 1.0f);
+        }
+        EXPECT_EQ(c.a, 1.0f);
+    }
+    EXPECT_NE(own[0]->MainColor().r, own[1]->MainColor().r) << "each slot draws its own colour";
+    EXPECT_EQ(shared->MainColor().r, 0.1f) << "the shared material is left alone";
 }
 
 // The speed a dosed NPC walks at is the agent's speed, which its actions
