@@ -28,6 +28,8 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Template.h"
 #include "platform/store/Prefs.h"
+#include "player/InteractiveWeapon.h"
+#include "player/ShootBehaviour.h"
 #include "spawner/Freeze.h"
 #include "spawner/ObjectForSpawn.h"
 #include "spawner/ObjectSpawner.h"
@@ -281,6 +283,36 @@ struct Loader {
         p->GetTransform().SetPosition(position);
         p->GetTransform().SetRotation(rotation);
         if (PhysicsBody* b = p->GetComponent<PhysicsBody>()) b->SetVelocity(Vector3::zero());
+        if (auto w = j.find("weapons"); w != j.end()) Weapons(*p, *w, j.value("activeWeapon", 0));
+    }
+
+    // The saved slots replace the weapons in hand; each saved one is made
+    // anew from its template and picked up.
+    void Weapons(SceneObject& player, const json& slots, const json& active) {
+        ShootBehaviour* inventory = player.GetComponent<ShootBehaviour>();
+        if (!inventory) return;
+        if (!slots.is_array() || slots.size() != 3) return Skip("/player/weapons", "expected three slots");
+        for (int slot = 1; slot < 3; ++slot) {
+            const json& e = slots[slot];
+            const std::string path = "/player/weapons/" + std::to_string(slot);
+            if (!e.is_null() && !e.is_string()) {
+                Skip(path, "expected a template id or null");
+                continue;
+            }
+            if (InteractiveWeapon* held = inventory->WeaponIn(slot)) engine.DestroyNow(&held->Owner());
+            if (e.is_null()) continue;
+            Template* t = FindTemplate(e.get<std::string>());
+            SceneObject* o = t ? Instantiate(t, player.GetTransform().Position(), Quaternion::identity()) : nullptr;
+            InteractiveWeapon* weapon = o ? o->GetComponent<InteractiveWeapon>() : nullptr;
+            if (!weapon) {
+                if (o) engine.DestroyNow(o);
+                Skip(path, "no weapon template \"" + ValidUtf8(e.get<std::string>()) + "\"");
+                continue;
+            }
+            weapon->PickUp(true);
+        }
+        const int want = active.is_number_integer() ? std::clamp(active.get<int>(), 0, 2) : 0;
+        inventory->ChangeWeapon(inventory->GetActiveWeapon(), want);
     }
 };
 
@@ -387,6 +419,17 @@ ojson Capture(Engine& engine, std::string_view displayName) {
         ojson pj;
         pj["position"] = Vec(p->GetTransform().Position());
         pj["rotation"] = Quat(p->GetTransform().Rotation());
+        // The weapons in the slots, by the template each was made from.
+        if (ShootBehaviour* inventory = p->GetComponent<ShootBehaviour>()) {
+            ojson slots = ojson::array({nullptr});
+            for (int slot = 1; slot < 3; ++slot) {
+                InteractiveWeapon* w = inventory->WeaponIn(slot);
+                const SavedTemplate* mark = w ? w->Owner().GetComponent<SavedTemplate>() : nullptr;
+                slots.push_back(mark && !mark->id.empty() ? ojson(mark->id) : ojson(nullptr));
+            }
+            pj["weapons"] = slots;
+            pj["activeWeapon"] = inventory->GetActiveWeapon();
+        }
         doc["player"] = pj;
     }
     ojson rel = ojson::array();

@@ -5,8 +5,8 @@
 //
 // What is saved: every spawned object (its template, pose, velocity, scale,
 // group, whether it is frozen, its health and an NPC's current state), the
-// group relations (ai/GroupRelations.h) and the player's pose. The player's
-// weapons are not saved. A spawned object is a root object whose template
+// group relations (ai/GroupRelations.h), the player's pose and the weapons in
+// the player's slots (by template; their rounds are not kept). A spawned object is a root object whose template
 // root carries an ObjectForSpawn: a load step marks such templates with a
 // SavedTemplate naming the template, and every copy carries the mark. The
 // spawner's preview copy, dead NPCs and inactive objects are left out.

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "ai/GroupRelations.h"
+#include "player/InteractiveWeapon.h"
+#include "player/ShootBehaviour.h"
 #include "saves/SceneSaves.h"
 #include "../scenario/ScenarioRig.h"
 
@@ -66,5 +68,36 @@ TEST_F(SaveCommands, ASavedSceneAndItsRelationsComeBackThroughTheRunner) {
     EXPECT_EQ(r[5]["groups"][0], "Red");
     EXPECT_TRUE(r[6].contains("error")) << "a missing slot is an error and changes nothing";
     EXPECT_EQ(GroupRelations::Get(0, 1), Relation::Allied);
+}
+
+TEST_F(SaveCommands, TheWeaponsInHandComeBackInTheirSlots) {
+    SceneObject* player = engine->FindWithTag("Player");
+    ASSERT_NE(player, nullptr);
+    auto* inventory = player->GetComponent<ShootBehaviour>();
+    ASSERT_NE(inventory, nullptr);
+    engine->RunFrames(2, 1.0f / 60.0f);
+    InteractiveWeapon* pistol = nullptr;
+    for (InteractiveWeapon* w : engine->FindObjectsOfType<InteractiveWeapon>())
+        if (const SavedTemplate* m = w->Owner().GetComponent<SavedTemplate>(); m && m->id == "templates/weapons/pistol")
+            pistol = w;
+    ASSERT_NE(pistol, nullptr);
+    pistol->PickUp(true);
+    ASSERT_EQ(inventory->WeaponIn(1), pistol);
+    ASSERT_TRUE(SceneSaves::Save(*engine, "armed").ok);
+
+    engine->DestroyNow(&pistol->Owner());
+    ASSERT_EQ(inventory->WeaponIn(1), nullptr);
+    SceneSaves::LoadReport r = SceneSaves::Load(*engine, "armed");
+    EXPECT_TRUE(r.skipped.empty()) << r.Message();
+    InteractiveWeapon* back = inventory->WeaponIn(1);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Owner().GetComponent<SavedTemplate>()->id, "templates/weapons/pistol");
+    EXPECT_EQ(inventory->GetActiveWeapon(), 1);
+
+    // A load replaces what is in hand by what was saved: here, nothing in slot 1.
+    ASSERT_TRUE(SceneSaves::Save(*engine, "again").ok);
+    Run(R"([{"cmd":"load","slot":"armed"}])");
+    EXPECT_NE(inventory->WeaponIn(1), back) << "the held pistol was made anew";
+    EXPECT_NE(inventory->WeaponIn(1), nullptr);
 }
 }  // namespace
