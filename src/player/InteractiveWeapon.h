@@ -47,7 +47,7 @@ public:
     Vector3 rightHandPosition;
     Vector3 relativeRotation;           // Euler degrees, in the right-hand bone
     float bulletDamage = 10;
-    WeaponType type = WeaponType::NONE;
+    WeaponType type = WeaponType::NONE;  // stored in content as "weaponType" ("type" names the component)
     WeaponMode mode = WeaponMode::SEMI;
     int burstSize = 3;
     int mag = 0;
