@@ -118,6 +118,9 @@ bool DragTool::Hold(bool down) {
         SceneObject* root = held_.Get();
         if (SpringJoint* s = spring_.Get()) DestroyNow(s);
         spring_ = nullptr;
+        // Thawed while in hand (unfreeze-all): it falls and flies like any other.
+        Freeze* f = root ? root->GetComponent<Freeze>() : nullptr;
+        frozen_ = frozen_ && f && f->isFreeze;
         if (body) {
             body->SetUseGravity(hadGravity_);
             if (frozen_) {

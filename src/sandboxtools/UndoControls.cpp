@@ -3,12 +3,21 @@
 #include "UndoHistory.h"
 #include "platform/input/Input.h"
 
+namespace {
+// The newest controls: an old level's going (after the new one has come)
+// leaves the new level's history alone.
+UndoControls* newest = nullptr;
+}  // namespace
+
 void UndoControls::OnCreate() {
+    newest = this;
     UndoHistory::Get().Clear();
     UndoHistory::Get().Install();
 }
 
 void UndoControls::OnDestroy() {
+    if (newest != this) return;
+    newest = nullptr;
     UndoHistory::Get().Clear();
     UndoHistory::Get().Uninstall();
 }

@@ -121,6 +121,23 @@ TEST_F(Dragging, ADraggedFrozenObjectStaysFrozenWhereItIsLetGo) {
     EXPECT_EQ(FirstMaterial(crate)->Shader(), "freeze") << "still icy";
 }
 
+TEST_F(Dragging, AFrozenObjectThawedWhileHeldFallsWhenLetGo) {
+    spawner->SelectToolType(3);
+    SceneObject* crate = Place("templates/props/wooden_crate", {0, 0.5f, 3});
+    auto* f = crate->AddComponent<Freeze>();
+    f->Initialize();
+    f->FreezeObject(true);
+    Look({0, 0.5f, 3});
+    ASSERT_TRUE(drag->Hold(true));
+    Look({0, 1.5f, 3});
+    Seconds(0.5f);
+    Freeze::UnfreezeAll();
+    drag->Hold(false);
+    Seconds(1.0f);
+    EXPECT_FALSE(crate->GetComponent<PhysicsBody>()->IsKinematic()) << "not stuck in the air";
+    EXPECT_LT(crate->GetTransform().Position().y, 0.7f) << "it fell";
+}
+
 TEST_F(Dragging, ALiveNpcGoesLimpAndStaysARagdollAlive) {
     spawner->SelectToolType(3);
     SceneObject* npc = Place("templates/npc/rifleman", {0, 0, 3});

@@ -279,6 +279,20 @@ TEST_F(Undoing, ANewStepClearsWhatCouldBeRedone) {
     EXPECT_FALSE(history().Redo());
 }
 
+TEST_F(Undoing, AnOldLevelsControlsGoingLeaveTheNewLevelsHistory) {
+    SceneObject* old = engine->CreateObject("Old level");
+    old->AddComponent<UndoControls>();
+    SceneObject* fresh = engine->CreateObject("New level");
+    fresh->AddComponent<UndoControls>();
+    ASSERT_NE(Spawn("Wooden Crate"), nullptr);
+    DestroyNow(old);
+    EXPECT_TRUE(history().Installed());
+    EXPECT_EQ(history().UndoCount(), 1u);
+    DestroyNow(fresh);
+    EXPECT_FALSE(history().Installed());
+    EXPECT_EQ(history().UndoCount(), 0u) << "a level's steps go with it";
+}
+
 TEST_F(Undoing, TheKeysUndoAndRedo) {
     SceneObject* o = engine->CreateObject("Undo");
     o->AddComponent<UndoControls>();  // installs the history, empty
