@@ -26,6 +26,24 @@ void GetPrefabSprite::SetLayer(SceneObject& obj, int layer) {
     for (Renderer* r : obj.GetComponentsInChildren<Renderer>(true)) r->Owner().SetLayer(layer);
 }
 
+namespace {
+// Removes every descendant of `root` tagged GetPrefabSprite::kNoIconTag.
+void LeaveOutPlayOnlyParts(SceneObject& root) {
+    std::vector<SceneObject*> playOnly;
+    std::vector<Transform*> open{&root.GetTransform()};
+    while (!open.empty()) {
+        Transform* t = open.back();
+        open.pop_back();
+        for (int i = 0; i < t->ChildCount(); ++i) {
+            Transform* child = t->GetChild(i);
+            if (child->Owner().CompareTag(GetPrefabSprite::kNoIconTag)) playOnly.push_back(&child->Owner());
+            else open.push_back(child);
+        }
+    }
+    for (SceneObject* o : playOnly) DestroyNow(o);
+}
+}  // namespace
+
 Sprite* GetPrefabSprite::GetSpriteFromPrefab(const Template* prefab) {
     if (!prefab) return nullptr;
     Engine& engine = Engine::Get();
@@ -37,6 +55,10 @@ Sprite* GetPrefabSprite::GetSpriteFromPrefab(const Template* prefab) {
     SetLayer(*copy, kIconLayer);
     copy->GetTransform().SetPosition(Vector3::zero());
     copy->SetActive(true);
+    // Parts that belong to play rather than to the thing itself (an NPC's
+    // floating health bar, made as the copy wakes) are tagged "NoIcon" and
+    // left out of the picture.
+    LeaveOutPlayOnlyParts(*copy);
 
     Camera* cam = renderCamera.Get();
     if (!cam) {

@@ -21,6 +21,8 @@ class Template;
 class GetPrefabSprite : public Component {
 public:
     static constexpr int kIconLayer = 14;
+    // Parts of a template tagged so are left out of its icon.
+    static constexpr const char* kNoIconTag = "NoIcon";
     static constexpr int kIconSize = 256;
 
     LayerMask layerMask = LayerMask::Only(kIconLayer);

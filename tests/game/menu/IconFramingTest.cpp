@@ -95,7 +95,7 @@ TEST(IconPixels, AroundTheTemplateTheIconIsTransparentBlack) {
     Prefs::SetDataFolder(dir);
     Prefs::Open(dir / "prefs.json");
     NavigationSystem::SetDefaultCacheFolder(dir / "navmesh");
-    int transparentRing = 0, ring = 0;
+    int transparentRing = 0, ring = 0, npcPixels = 0, barRed = 0;
     Color centre;
     AppOptions o;
     o.assets = GameAssetsRoot();
@@ -120,6 +120,17 @@ TEST(IconPixels, AroundTheTemplateTheIconIsTransparentBlack) {
                 ++ring;
             }
         centre = tex.GetPixel(n / 2, n / 2);
+        // An NPC's icon shows the fighter, not the red health bar floating
+        // over its head in play.
+        Sprite* npc = icons->GetSpriteFromPrefab(e.Assets().Load<Template>("templates/npc/rifleman"));
+        icons->DestroyCamera();
+        if (!npc || !npc->texture) return 5;
+        for (int y = 0; y < npc->texture->Height(); ++y)
+            for (int x = 0; x < npc->texture->Width(); ++x) {
+                Color c = npc->texture->GetPixel(x, y);
+                npcPixels += c.a > 0.5f;
+                barRed += c.a > 0.5f && c.r > 0.6f && c.g < 0.2f && c.b < 0.2f;
+            }
         return 0;
     };
     {
@@ -134,5 +145,7 @@ TEST(IconPixels, AroundTheTemplateTheIconIsTransparentBlack) {
     EXPECT_EQ(transparentRing, ring) << "pixels of the border that are not (0, 0, 0, 0)";
     EXPECT_GT(centre.a, 0.99f) << "the ball covers the middle";
     EXPECT_GT(centre.r + centre.g + centre.b, 0.3f) << "and is lit";
+    EXPECT_GT(npcPixels, 500) << "the fighter is in its icon";
+    EXPECT_EQ(barRed, 0) << "pixels of the health bar's red in the fighter's icon";
 }
 }  // namespace
