@@ -21,6 +21,8 @@ protected:
         SceneObject* o = engine->CreateObject("DragTool");
         drag = o->AddComponent<DragTool>();
         drag->camera = camera->GetComponent<Camera>();
+        // Each case starts from an empty history, whatever cases before it did.
+        UndoHistory::Get().Clear();
         UndoHistory::Get().Install();
         for (int n = 0; n < 120 && !spawner->StartUpDone(); ++n) Frames(1);
         ASSERT_TRUE(spawner->StartUpDone());
