@@ -21,6 +21,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/store/Prefs.h"
 #include "player/camera/ThirdPersonOrbitCam.h"
+#include "support/BenchLevel.h"
 
 namespace {
 struct CameraYard {
@@ -29,14 +30,7 @@ struct CameraYard {
     ThirdPersonOrbitCam* cam = nullptr;
 
     explicit CameraYard(bool wallBehind) {
-        Log::SetEchoLevel(LogLevel::Warning);
-        Prefs::Close();
-        RegisterGameTypes();
-        EngineOptions o;
-        const char* src = std::getenv("SANDBOX_SOURCE");
-        o.assetsRoot = std::string(src ? src : ".") + "/assets";
-        engine = std::make_unique<Engine>(o);
-        Screen::Set(1280, 720);
+        engine = OpenBenchEngine();
         RegisterRenderAssets(engine->Assets());
         engine->AddModule(std::make_unique<InputModule>());
         engine->AddModule(std::make_unique<PhysicsWorld>());

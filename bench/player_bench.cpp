@@ -11,6 +11,7 @@
 
 #include "game/ContentTextures.h"
 #include "game/GameTypes.h"
+#include "support/BenchLevel.h"
 #include "platform/anim/AnimTypes.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/audio/AudioSystem.h"
@@ -34,15 +35,8 @@ struct Yard {
     ThirdPersonOrbitCam* cam = nullptr;
 
     Yard() {
-        Log::SetEchoLevel(LogLevel::Warning);
-        Prefs::Close();
-        RegisterGameTypes();
         RegisterAnimTypes();
-        EngineOptions o;
-        const char* src = std::getenv("SANDBOX_SOURCE");
-        o.assetsRoot = std::string(src ? src : ".") + "/assets";
-        engine = std::make_unique<Engine>(o);
-        Screen::Set(1280, 720);
+        engine = OpenBenchEngine();
         RegisterContentTextures(engine->Assets());
         RegisterRenderAssets(engine->Assets());
         engine->AddModule(std::make_unique<InputModule>());

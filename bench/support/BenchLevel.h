@@ -31,17 +31,24 @@ struct BenchLevelOptions {
     uint32_t seed = 0;
 };
 
+// Where every benchmark starts: the game's types registered, the log quiet,
+// an engine over the game's assets and a phone-sized screen.
+inline std::unique_ptr<Engine> OpenBenchEngine() {
+    Log::SetEchoLevel(LogLevel::Warning);
+    Prefs::Close();
+    RegisterGameTypes();
+    EngineOptions o;
+    const char* src = std::getenv("SANDBOX_SOURCE");
+    o.assetsRoot = std::string(src ? src : ".") + "/assets";
+    auto engine = std::make_unique<Engine>(o);
+    Screen::Set(1280, 720);
+    return engine;
+}
+
 struct BenchLevel {
     std::unique_ptr<Engine> engine;
     explicit BenchLevel(BenchLevelOptions options = {}) {
-        Log::SetEchoLevel(LogLevel::Warning);
-        Prefs::Close();
-        RegisterGameTypes();
-        EngineOptions o;
-        const char* src = std::getenv("SANDBOX_SOURCE");
-        o.assetsRoot = std::string(src ? src : ".") + "/assets";
-        engine = std::make_unique<Engine>(o);
-        Screen::Set(1280, 720);
+        engine = OpenBenchEngine();
         RegisterContentTextures(engine->Assets());
         engine->AddModule(std::make_unique<PhysicsWorld>());
         if (options.characters) {
