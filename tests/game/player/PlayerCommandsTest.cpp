@@ -5,31 +5,10 @@
 #include <vector>
 
 #include "PlayerWorld.h"
-#include "game/ScenarioCommands.h"
-#include "game/ScenarioRunner.h"
+#include "support/WithScenarioRunner.h"
 
 namespace {
-class PlayerCommands : public PlayerWorld {
-protected:
-    void SetUp() override {
-        PlayerWorld::SetUp();
-        runner = std::make_unique<ScenarioRunner>(*engine);
-        RegisterScenarioCommands(*runner);
-    }
-    void TearDown() override {
-        runner.reset();
-        PlayerWorld::TearDown();
-    }
-    std::vector<nlohmann::json> Run(const std::string& text, int expectedCode = 0) {
-        std::stringstream out, err;
-        EXPECT_EQ(runner->Run(nlohmann::json::parse(text), out, err), expectedCode) << err.str();
-        std::vector<nlohmann::json> lines;
-        std::string line;
-        while (std::getline(out, line)) lines.push_back(nlohmann::json::parse(line));
-        return lines;
-    }
-    std::unique_ptr<ScenarioRunner> runner;
-};
+class PlayerCommands : public WithScenarioRunner<PlayerWorld> {};
 
 TEST_F(PlayerCommands, BadMembersAreRefusedBeforeAnythingRuns) {
     struct Case {
@@ -56,14 +35,14 @@ TEST_F(PlayerCommands, BadMembersAreRefusedBeforeAnythingRuns) {
 }
 
 TEST_F(PlayerCommands, PlayerWithoutACharacterIsAnError) {
-    auto replies = Run(R"([{"cmd":"player"}])", 1);
+    auto replies = Commands(R"([{"cmd":"player"}])", 1);
     ASSERT_EQ(replies.size(), 1u);
     EXPECT_TRUE(replies[0].contains("error"));
 }
 
 TEST_F(PlayerCommands, MoveWalksLookTurnsAndPlayerReports) {
     SpawnPlayer();
-    auto replies = Run(R"([{"cmd":"move","h":0,"v":1,"seconds":1.5},{"cmd":"player"},
+    auto replies = Commands(R"([{"cmd":"move","h":0,"v":1,"seconds":1.5},{"cmd":"player"},
                            {"cmd":"look","dx":150,"dy":-20},{"cmd":"player"},
                            {"cmd":"move","h":0,"v":1,"seconds":1,"sprint":true},{"cmd":"player"}])");
     ASSERT_EQ(replies.size(), 6u);

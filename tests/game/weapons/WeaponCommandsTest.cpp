@@ -6,31 +6,10 @@
 #include <vector>
 
 #include "WeaponWorld.h"
-#include "game/ScenarioCommands.h"
-#include "game/ScenarioRunner.h"
+#include "support/WithScenarioRunner.h"
 
 namespace {
-class WeaponCommands : public WeaponWorld {
-protected:
-    void SetUp() override {
-        WeaponWorld::SetUp();
-        runner = std::make_unique<ScenarioRunner>(*engine);
-        RegisterScenarioCommands(*runner);
-    }
-    void TearDown() override {
-        runner.reset();
-        WeaponWorld::TearDown();
-    }
-    std::vector<nlohmann::json> Commands(const std::string& text, int expectedCode = 0) {
-        std::stringstream out, err;
-        EXPECT_EQ(runner->Run(nlohmann::json::parse(text), out, err), expectedCode) << err.str();
-        std::vector<nlohmann::json> lines;
-        std::string line;
-        while (std::getline(out, line)) lines.push_back(nlohmann::json::parse(line));
-        return lines;
-    }
-    std::unique_ptr<ScenarioRunner> runner;
-};
+class WeaponCommands : public WithScenarioRunner<WeaponWorld> {};
 
 TEST_F(WeaponCommands, BadMembersAreRefusedBeforeAnythingRuns) {
     struct Case {
