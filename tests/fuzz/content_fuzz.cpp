@@ -31,9 +31,12 @@ int OneInput(const uint8_t* data, size_t size) {
     fuzz::WriteFile(ContentCopy() / "fuzz" / "input.json", data, size);
     std::string error;
     if (auto* t = dynamic_cast<Template*>(store->LoadAny("fuzz/input", &error))) {
-        if (SceneObject* copy = Instantiate(t)) {
+        if (SceneObject* made = Instantiate(t)) {
+            Ref<SceneObject> copy(made);
             engine.Frame(1.0f / 60.0f);
-            engine.DestroyNow(copy);
+            // Content may remove itself within a frame (a tracer whose
+            // lifetime is over): only a copy that is still there is removed.
+            if (SceneObject* still = copy.Get()) engine.DestroyNow(still);
         }
     }
     std::vector<std::unique_ptr<SceneObject>> roots;
