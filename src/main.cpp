@@ -13,6 +13,7 @@
 #include "game/ScenarioCommands.h"
 #include "game/ScenarioRunner.h"
 #include "game/StartLevel.h"
+#include "game/modes/RunModes.h"
 #include "platform/scene/Engine.h"
 #include "platform/app/App.h"
 #include "platform/nav/NavigationSystem.h"
@@ -24,6 +25,7 @@ struct Args {
     std::string prefs;
     std::string data;
     std::string scenario;
+    run_modes::Request modes;
 };
 
 // One command-line option: its name, whether it takes a value, and what it sets.
@@ -46,6 +48,13 @@ const std::vector<Option>& Options() {
         {"--width", "N", [](Args& a, const char* v) { a.app.width = std::atoi(v); }},
         {"--height", "N", [](Args& a, const char* v) { a.app.height = std::atoi(v); }},
         {"--scenario", "FILE", [](Args& a, const char* v) { a.scenario = v; }},
+        {"--record", "FILE", [](Args& a, const char* v) { a.modes.record = v; }},
+        {"--replay", "FILE", [](Args& a, const char* v) { a.modes.replay = v; }},
+        {"--odds", "FILE", [](Args& a, const char* v) { a.modes.odds = v; }},
+        {"--runs", "N", [](Args& a, const char* v) { a.modes.runs = std::atoi(v); }},
+        {"--plot", "FILE", [](Args& a, const char* v) { a.modes.plot = v; }},
+        {"--odds-worker", "FILE", [](Args& a, const char* v) { a.modes.oddsWorker = v; }},
+        {"--soak", "SECONDS", [](Args& a, const char* v) { a.modes.soakSeconds = std::atof(v); }},
     };
     return options;
 }
@@ -89,6 +98,10 @@ bool Parse(int argc, char** argv, Args& a) {
 int main(int argc, char** argv) {
     Args args;
     if (!Parse(argc, argv, args)) return 2;
+    args.modes.self = argv[0];
+    args.modes.scenario = args.scenario;
+    // --odds runs its fights in worker processes: no app of its own.
+    if (int code = run_modes::RunOdds(args.modes, args.app); code != run_modes::kGoOn) return code;
     // The data folder holds the preferences (unless --prefs names a file),
     // the analytics events and caches.
     if (!args.data.empty()) Prefs::SetDataFolder(args.data);
@@ -108,6 +121,8 @@ int main(int argc, char** argv) {
             return runner.RunFile(file, std::cout, std::cerr);
         };
     }
+    for (auto prepare : {run_modes::PrepareOddsWorker, run_modes::PrepareSoak, run_modes::PrepareRecordOrReplay})
+        if (int code = prepare(args.modes, args.app); code != run_modes::kGoOn) return code;
     App app(args.app);
     RegisterContentTextures(app.GetEngine().Assets());
     return app.Run();
