@@ -8,6 +8,7 @@
 #include "ScenarioRunner.h"
 #include "game/FreeCamera.h"
 #include "game/ScenarioPauseCommands.h"
+#include "game/ScenarioHashCommands.h"
 #include "game/ScenarioMenuCommands.h"
 #include "game/ScenarioPlayerCommands.h"
 #include "game/ScenarioToolCommands.h"
@@ -559,4 +560,5 @@ void RegisterScenarioCommands(ScenarioRunner& runner) {
     RegisterSyringeCommands(runner);
     RegisterSaveCommands(runner);
     RegisterSandboxCommands(runner);
+    RegisterHashCommands(runner);
 }

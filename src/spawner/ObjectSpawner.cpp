@@ -1,7 +1,6 @@
 #include "ObjectSpawner.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include "BoundsCalculator.h"
 #include "Freeze.h"
@@ -216,25 +215,29 @@ void ObjectSpawner::OnDestroy() {
 
 Routine ObjectSpawner::StartUp() {
     // Icons for entries without one are made before the level is shown,
-    // behind the icon maker's loading screen: as many per frame as fit in
-    // about a frame's time (at least one), so the bar keeps moving. Reading
-    // an icon back waits for the GPU, the frame before it included.
+    // behind the icon maker's loading screen: a fixed number per frame, so
+    // the bar keeps moving. The number, not the time they take, decides
+    // how many frames the loading lasts: the world runs meanwhile, and a
+    // run must play out the same on a fast machine, a slow one and without
+    // a window. Reading an icon back waits for the GPU, the frame before it
+    // included.
     if (spriteRenderer) {
         std::vector<ObjectData*> missing;  // data assets: they live for the run
         for (auto* list : {&npcObjects, &propsObjects, &weaponsObjects, &syringeObjects})
             for (auto& e : *list)
                 if (e && !e->Sprite) missing.push_back(e.Get());
         spriteRenderer->BeginLoading(static_cast<int>(missing.size()));
-        auto sliceStart = std::chrono::steady_clock::now();
+        constexpr int kIconsPerFrame = 8;
+        int inSlice = 0;
         bool waited = false;
         for (ObjectData* e : missing) {
             if (!spriteRenderer) break;
             if (!e->Sprite) e->Sprite = spriteRenderer->GetSpriteFromPrefab(e->Prefab.Get());
             spriteRenderer->IconDone();
-            if (std::chrono::steady_clock::now() - sliceStart > std::chrono::milliseconds(16)) {
+            if (++inSlice >= kIconsPerFrame && e != missing.back()) {
                 co_await EndOfFrame();
                 waited = true;
-                sliceStart = std::chrono::steady_clock::now();
+                inSlice = 0;
             }
         }
         if (GetPrefabSprite* icons = spriteRenderer.Get()) icons->DestroyCamera();

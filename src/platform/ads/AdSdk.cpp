@@ -70,6 +70,12 @@ void Service::ResetForTests() {
     s.current = nullptr;
     s.presented[0] = s.presented[1] = s.presented[2] = 0;
     s.rewards = 0;
+    // The clock starts again at 0, as in a fresh process: a load due in half
+    // a second must come due on the same frame in every run, and adding
+    // frame times to a larger clock rounds differently. Loads still under
+    // way keep the time they have left.
+    for (AdObject* ad : s.ads) ad->readyAt -= s.now;
+    s.now = 0;
 }
 
 double Service::Now() { return S().now; }

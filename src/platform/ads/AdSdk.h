@@ -5,7 +5,11 @@
 // countdown and a close button. A rewarded ad pays its reward only when
 // watched to the end. Fill, delays and failures are settings, so tests can
 // simulate no-fill and closing early. Everything runs on the main thread:
-// the service advances in real time from the engine's frames.
+// the service advances by the engine's unscaled frame times (AdsModule), the
+// game's own clock, never the wall clock: measured frame by frame in a
+// windowed run, stepped in headless and scripted runs and read back from the
+// recording in a replay, so ads load, play and close on the same frames
+// every time. A paused game (time scale 0) still counts down its ad.
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,11 +19,11 @@ namespace ads {
 
 struct Settings {
     bool fill = true;             // false: loads never complete (no fill)
-    float loadDelay = 0.5f;       // real seconds from Load to ready
-    float adLength = 5.0f;        // real seconds an ad plays
+    float loadDelay = 0.5f;       // unscaled seconds from Load to ready
+    float adLength = 5.0f;        // unscaled seconds an ad plays
     // How the viewer behaves: watch to the end, or close as soon as allowed.
     enum class Watch { Complete, Skip } watch = Watch::Complete;
-    float skipAfter = 1.0f;       // with Watch::Skip, real seconds before closing
+    float skipAfter = 1.0f;       // with Watch::Skip, unscaled seconds before closing
     bool autoClose = true;        // headless and tests: close by itself when done
     bool autoReload = true;       // load the next ad when one closes
     double cpm = 2.5;             // reported in impressions
@@ -78,7 +82,7 @@ public:
 struct Presentation {
     bool active = false;
     AdFormat format = AdFormat::Interstitial;
-    float elapsed = 0;   // real seconds shown
+    float elapsed = 0;   // unscaled seconds shown
     float length = 0;
     bool closeAllowed() const { return format != AdFormat::Rewarded || elapsed >= length; }
 };
@@ -89,7 +93,7 @@ public:
     // Settings, the presentation and the counts back to start-up values;
     // ResetProcessState() calls it (tests call that rather than this).
     static void ResetForTests();
-    // Advances loads and the presentation by real seconds.
+    // Advances loads and the presentation by unscaled seconds of the game's clock.
     static void Advance(float realSeconds);
     static const Presentation& Showing();
     // The viewer taps the close button. A rewarded ad closed before its end pays nothing.

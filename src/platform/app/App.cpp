@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/app/RunCapture.h"
 #include "platform/app/Window.h"
 #include "platform/log/Log.h"
 #include "platform/render/RenderModule.h"
@@ -76,6 +77,8 @@ int App::Run() {
     InstallModules(*this);
     for (auto& m : pending_) engine_->AddModule(std::move(m));
     pending_.clear();
+    RunCapture* capture = options_.capture.get();
+    if (capture) capture->Begin(*engine_, options_, window != nullptr);
 
     bool loaded = options_.scene.empty() ? engine_->LoadSceneNow(options_.buildIndex)
                                          : engine_->LoadSceneNow(options_.scene);
@@ -83,6 +86,7 @@ int App::Run() {
                : options_.run        ? options_.run(*engine_)
                : window              ? RunWindowed(*window)
                                      : RunHeadless();
+    if (capture && loaded) code = capture->End(*engine_, code);
     // Modules hold GPU names of the window's context: drop them first.
     engine_.reset();
     window.reset();
@@ -90,6 +94,11 @@ int App::Run() {
 }
 
 int App::RunHeadless() {
+    if (RunCapture* capture = options_.capture.get(); capture && capture->Replaying()) {
+        float dt = 1.0f / 60.0f;
+        while (!engine_->QuitRequested() && capture->NextFrame(dt)) engine_->Frame(dt);
+        return 0;
+    }
     int frames = options_.frames >= 0 ? options_.frames : 600;
     for (int i = 0; i < frames && !engine_->QuitRequested(); ++i) engine_->Frame(1.0f / 60.0f);
     return 0;
@@ -98,11 +107,15 @@ int App::RunHeadless() {
 int App::RunWindowed(Window& window) {
     bool shooting = !options_.screenshot.empty();
     int frames = options_.frames >= 0 ? options_.frames : (shooting ? 5 : -1);
+    // A replay runs its recorded frames at their recorded times, paced to them.
+    RunCapture* replay = options_.capture && options_.capture->Replaying() ? options_.capture.get() : nullptr;
+    if (replay) frames = -1;
     double last = Window::Now();
     float dt = 1.0f / 60.0f;
     for (int i = 0; frames < 0 || i < frames; ++i) {
         window.PollEvents(engine_.get());
         if (engine_->QuitRequested() || g_quit) break;
+        if (replay && !replay->NextFrame(dt)) break;
         engine_->Frame(dt);
         bool lastFrame = frames >= 0 && i == frames - 1;
         if (shooting && lastFrame) {
@@ -111,6 +124,11 @@ int App::RunWindowed(Window& window) {
         window.SwapBuffers();
         // Pace to the target frame rate on top of whatever vsync gives.
         double now = Window::Now();
+        if (replay) {
+            if (now - last < dt) Window::SleepSeconds(dt - (now - last));
+            last = Window::Now();
+            continue;
+        }
         if (g_targetFps > 0 && !shooting) {
             double budget = 1.0 / g_targetFps;
             if (now - last < budget) Window::SleepSeconds(budget - (now - last));

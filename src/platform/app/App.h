@@ -15,6 +15,7 @@
 #include "platform/scene/EngineModule.h"
 
 class Engine;
+class RunCapture;
 class Window;
 
 struct AppOptions {
@@ -31,6 +32,10 @@ struct AppOptions {
     // When set, runs instead of the frame loop once the first scene loaded
     // (a scripted scenario); its result is the exit code.
     std::function<int(Engine&)> run;
+    // Records the run or replays a recorded one (RunCapture.h); null for
+    // neither. A replay runs the recorded frames and frame times, in the
+    // window or headless, and ignores `frames`.
+    std::shared_ptr<RunCapture> capture;
 };
 
 class App {

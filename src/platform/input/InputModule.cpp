@@ -145,27 +145,28 @@ std::unique_ptr<InputModule> InputModule::Windowed() {
     InputModule* self = m.get();
     m->impl_->subscription = WindowEvents::Subscribe([self](const SDL_Event& e) {
         Impl& impl = *self->impl_;
+        auto inject = [self](const InputEvent& ev) { self->InjectFromDevice(ev); };
         switch (e.type) {
             case SDL_KEYDOWN:
             case SDL_KEYUP:
                 if (e.key.repeat) return;
-                self->Inject(InputEvent::Key(KeyName(e.key.keysym.sym), e.type == SDL_KEYDOWN));
+                inject(InputEvent::Key(KeyName(e.key.keysym.sym), e.type == SDL_KEYDOWN));
                 return;
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID) return;  // fingers arrive as finger events
-                self->Inject(InputEvent::MouseMove({float(e.motion.x), float(e.motion.y)}));
+                inject(InputEvent::MouseMove({float(e.motion.x), float(e.motion.y)}));
                 return;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
                 if (e.button.which == SDL_TOUCH_MOUSEID) return;
                 int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
-                self->Inject(InputEvent::MouseButton(b, e.type == SDL_MOUSEBUTTONDOWN,
+                inject(InputEvent::MouseButton(b, e.type == SDL_MOUSEBUTTONDOWN,
                                                      {float(e.button.x), float(e.button.y)}));
                 return;
             }
             case SDL_MOUSEWHEEL: {
                 float dir = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
-                self->Inject(InputEvent::MouseWheel(dir * e.wheel.y, dir * e.wheel.x));
+                inject(InputEvent::MouseWheel(dir * e.wheel.y, dir * e.wheel.x));
                 return;
             }
             case SDL_FINGERDOWN:
@@ -178,7 +179,7 @@ std::unique_ptr<InputModule> InputModule::Windowed() {
                             : e.type == SDL_FINGERUP ? InputEvent::Kind::FingerUp
                                                      : InputEvent::Kind::FingerMove;
                 if (e.type == SDL_FINGERUP) impl.fingerIds.erase(e.tfinger.fingerId);
-                self->Inject(InputEvent::Finger(kind, id, p));
+                inject(InputEvent::Finger(kind, id, p));
                 return;
             }
             case SDL_CONTROLLERDEVICEADDED:
@@ -194,19 +195,19 @@ std::unique_ptr<InputModule> InputModule::Windowed() {
                         impl.pads.erase(it);
                         break;
                     }
-                self->ReleaseGamepad();
+                self->ReleaseGamepadInto(self->deviceQueue_);
                 return;
             case SDL_CONTROLLERAXISMOTION: {
                 int a = PadAxis(e.caxis.axis);
-                if (a >= 0) self->Inject(InputEvent::GamepadAxis(a, std::max(-1.0f, e.caxis.value / 32767.0f)));
+                if (a >= 0) inject(InputEvent::GamepadAxis(a, std::max(-1.0f, e.caxis.value / 32767.0f)));
                 return;
             }
             case SDL_CONTROLLERBUTTONDOWN:
             case SDL_CONTROLLERBUTTONUP: {
                 bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
                 int b = PadButton(e.cbutton.button);
-                if (b >= 0) self->Inject(InputEvent::GamepadButton(b, down));
-                else if (const char* dpad = PadDirection(e.cbutton.button)) self->Inject(InputEvent::Key(dpad, down));
+                if (b >= 0) inject(InputEvent::GamepadButton(b, down));
+                else if (const char* dpad = PadDirection(e.cbutton.button)) inject(InputEvent::Key(dpad, down));
                 return;
             }
             default: return;
@@ -216,12 +217,15 @@ std::unique_ptr<InputModule> InputModule::Windowed() {
 }
 
 void InputModule::Inject(const InputEvent& e) { queue_.push_back(e); }
+void InputModule::InjectFromDevice(const InputEvent& e) { deviceQueue_.push_back(e); }
 
-void InputModule::ReleaseGamepad() {
-    for (int a = 0; a < 6; ++a) Inject(InputEvent::GamepadAxis(a, 0));
-    for (int b = 0; b <= 9; ++b) Inject(InputEvent::GamepadButton(b, false));
+void InputModule::ReleaseGamepad() { ReleaseGamepadInto(queue_); }
+
+void InputModule::ReleaseGamepadInto(std::vector<InputEvent>& queue) {
+    for (int a = 0; a < 6; ++a) queue.push_back(InputEvent::GamepadAxis(a, 0));
+    for (int b = 0; b <= 9; ++b) queue.push_back(InputEvent::GamepadButton(b, false));
     for (const char* d : {"joystick dpad up", "joystick dpad down", "joystick dpad left", "joystick dpad right"})
-        Inject(InputEvent::KeyUp(d));
+        queue.push_back(InputEvent::KeyUp(d));
 }
 
 void InputModule::PollInput() {
@@ -238,8 +242,13 @@ void InputModule::PollInput() {
         t.deltaPosition = {};
     }
     // Events injected by handlers while we apply go to the next frame.
-    std::vector<InputEvent> events;
+    // Injected events go first: they were queued during the last frame,
+    // before the window was polled for this one.
+    std::vector<InputEvent> events, device;
     events.swap(queue_);
+    device.swap(deviceQueue_);
+    if (deviceTap_) deviceTap_(device);
+    events.insert(events.end(), device.begin(), device.end());
     for (const InputEvent& e : events) Apply(e);
     Engine* engine = Engine::TryGet();
     UpdateAxes(engine ? engine->UnscaledDeltaTime() : 1.0f / 60.0f);

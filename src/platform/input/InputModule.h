@@ -7,6 +7,7 @@
 //   engine.AddModule(std::make_unique<InputModule>());              // headless
 //   engine.AddModule(InputModule::Windowed());                       // with a window
 // One module at a time is the current one the Input facade reads.
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -34,6 +35,16 @@ public:
 
     // Queues an event for the next frame's PollInput.
     void Inject(const InputEvent& e);
+    // Queues an event that came from the device (the window's SDL stream).
+    // Device events of a frame are applied after the injected ones, in the
+    // order they arrived; they are what a run's recording keeps.
+    void InjectFromDevice(const InputEvent& e);
+    // Sees, and may replace, the device events of each frame just before
+    // they are applied (once per PollInput, also when there are none): a
+    // recorder copies them, a replayer puts the recorded ones in their place.
+    // Null removes it.
+    using DeviceTap = std::function<void(std::vector<InputEvent>& deviceEvents)>;
+    void SetDeviceTap(DeviceTap tap) { deviceTap_ = std::move(tap); }
     // Queues the release of every gamepad stick, trigger and button (a pad
     // pulled out sends none of its own, and its last push would stay held).
     void ReleaseGamepad();
@@ -82,7 +93,10 @@ private:
     Vector2 ToScreen(Vector2 windowPos) const;
 
     InputMap map_;
+    void ReleaseGamepadInto(std::vector<InputEvent>& queue);
     std::vector<InputEvent> queue_;
+    std::vector<InputEvent> deviceQueue_;
+    DeviceTap deviceTap_;
     std::set<std::string> held_, wentDown_, wentUp_;
     Vector2 mouse_, mouseDelta_, wheel_;
     bool mouseKnown_ = false;

@@ -1,5 +1,7 @@
 // Collision and trigger events: the touching collider pairs of this step
 // against those of the last, delivered as begin, stay and end after the step.
+#include <algorithm>
+
 #include "WorldImpl.h"
 #include "platform/physics/Collision.h"
 #include "platform/scene/SceneObject.h"
@@ -143,6 +145,11 @@ void WorldImpl::CollectAndDeliver() {
         }
         p.fresh = false;
     }
+    // The pair table's own order follows its hashing; delivery follows the
+    // pairs' instance ids (the order their colliders were made), so a run
+    // hears its stays and ends in the same order every time.
+    std::sort(stays.begin(), stays.end());
+    std::sort(ends.begin(), ends.end());
     for (uint64_t k : begun)
         if (auto it = pairs.find(k); it != pairs.end() && it->second.listened) Deliver(it->second, kBegin);
     for (uint64_t k : stays)
