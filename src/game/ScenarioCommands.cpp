@@ -39,6 +39,7 @@
 #include "platform/store/Prefs.h"
 #include "platform/ui/UiRect.h"
 #include "health/HealthManager.h"
+#include "odds/FightStage.h"
 #include "spawner/ObjectSpawner.h"
 
 namespace {
@@ -50,14 +51,6 @@ namespace arg = scenario_arg;
 constexpr int kMaxGroup = 1000;
 // The largest single hit a scenario may deal.
 constexpr double kMaxDamage = 1e6;
-// NPCs one `fight` may place, per group and in all.
-constexpr int kMaxFighters = 200;
-constexpr int kMaxFightersInAll = 400;
-// Fighting groups stand this far from the level's centre, on a circle, each
-// group in rows of kFightRow, kFightSpacing apart, facing the centre.
-constexpr float kFightRadius = 30.0f;
-constexpr int kFightRow = 5;
-constexpr float kFightSpacing = 2.0f;
 
 ObjectSpawner& RequireSpawner() {
     if (!ObjectSpawner::Instance) throw ScenarioError{"no spawner in this scene"};
@@ -301,114 +294,42 @@ void Covers(Engine& e, Reply& reply) {
     reply["covers"] = list;
 }
 
-// The groups of a fight: {"0": ["Rifleman", 5], ...}.
-std::string CheckFightGroups(const nlohmann::json& v) {
-    const char* shape = "must map group numbers (\"0\" to \"1000\") to [NPC name, count from 1 to 200]";
-    if (v.empty()) return shape;
-    int total = 0;
-    for (auto it = v.begin(); it != v.end(); ++it) {
-        const std::string& key = it.key();
-        if (key.empty() || key.size() > 4 || key.find_first_not_of("0123456789") != std::string::npos ||
-            std::stoi(key) > kMaxGroup)
-            return shape;
-        const auto& entry = it.value();
-        if (!entry.is_array() || entry.size() != 2 || !entry[0].is_string() || entry[0].get_ref<const std::string&>().empty() ||
-            !entry[1].is_number())
-            return shape;
-        double n = entry[1].get<double>();
-        if (!std::isfinite(n) || std::floor(n) != n || n < 1 || n > kMaxFighters) return shape;
-        total += static_cast<int>(n);
-    }
-    if (total > kMaxFightersInAll) return "must place at most 400 NPCs in all";
-    return "";
-}
+// The groups of a fight: {"0": ["Rifleman", 5], "1": [["Brawler", 3], ["Rifleman", 2]]}.
+std::string CheckFightGroups(const nlohmann::json& v) { return CheckOddsGroups(v); }
 
+// Stages the fight as the odds workers do (the props, then the groups) and
+// reports how it went.
 void Fight(ScenarioRunner& runner, const Args& a, Reply& reply) {
     Engine& e = runner.GetEngine();
-    ObjectSpawner& spawner = RequireSpawner();
+    RequireSpawner();
     if (!GroupManager::Instance) throw ScenarioError{"no group registry in this scene"};
-    struct Side {
-        int group;
-        Template* prefab;
-        int count;
-        std::vector<Ref<SceneObject>> members;
-        int deaths = 0;
+    OddsSpec spec;
+    spec.groups = ReadOddsGroups(a.Object("groups"));
+    if (a.Has("props")) spec.props = ReadOddsProps(a.Object("props"));
+    spec.seconds = a.Has("seconds") ? a.Number("seconds") : 60.0f;
+    PlaceCopy place = [&e](Template& t, Vector3 at, Quaternion rotation) -> SceneObject* {
+        try {
+            return PlaceTemplateCopy(e, t, at, rotation);
+        } catch (const ScenarioError&) {
+            return nullptr;
+        }
     };
-    std::vector<Side> sides;
-    // Every name is found before anything is placed.
-    for (auto it = a.Object("groups").begin(); it != a.Object("groups").end(); ++it) {
-        const std::string& npcName = it.value()[0].get_ref<const std::string&>();
-        Template* prefab = nullptr;
-        for (auto& entry : spawner.npcObjects)
-            if (entry && entry->Name == npcName && entry->Prefab) prefab = entry->Prefab.Get();
-        if (!prefab) throw ScenarioError{"no NPC named \"" + npcName + "\" in the catalogue"};
-        sides.push_back({std::stoi(it.key()), prefab, it.value()[1].get<int>(), {}});
-    }
-    const float pi = 3.14159265f;
-    for (size_t s = 0; s < sides.size(); ++s) {
-        Side& side = sides[s];
-        float angle = 2.0f * pi * static_cast<float>(s) / static_cast<float>(sides.size());
-        Vector3 centre{kFightRadius * std::cos(angle), 0, kFightRadius * std::sin(angle)};
-        Vector3 inward = (Vector3::zero() - centre).Normalized();
-        Vector3 across{-inward.z, 0, inward.x};
-        Quaternion facing = Quaternion::LookRotation(inward, Vector3::up());
-        for (int i = 0; i < side.count; ++i) {
-            float col = static_cast<float>(i % kFightRow) - (kFightRow - 1) * 0.5f;
-            float row = static_cast<float>(i / kFightRow);
-            Vector3 at = centre + across * (col * kFightSpacing) - inward * (row * kFightSpacing) + Vector3{0, 0.1f, 0};
-            SceneObject* o = nullptr;
-            // A spot inside a prop is tried a little to the side, then given up.
-            for (int attempt = 0; attempt < 4 && !o; ++attempt) {
-                try {
-                    o = PlaceTemplateCopy(e, *side.prefab, at + across * (0.7f * static_cast<float>(attempt)), facing);
-                } catch (const ScenarioError&) {
-                }
-            }
-            if (!o) continue;
-            GroupManager::Instance->AddToGroup(side.group, o);
-            side.members.emplace_back(o);
-        }
-    }
-    const float start = Time::GameTime();
-    const float until = start + (a.Has("seconds") ? a.Number("seconds") : 60.0f);
-    Reply lastDeath = nullptr;
-    auto standing = [](const Side& side) {
-        int n = 0;
-        for (auto& m : side.members) {
-            SceneObject* o = m.Get();
-            auto* h = o ? o->GetComponent<EnemyAI::EnemyHealth>() : nullptr;
-            n += h && !h->dead;
-        }
-        return n;
-    };
-    std::vector<int> before;
-    for (auto& side : sides) before.push_back(standing(side));
-    for (;;) {
-        int sidesLeft = 0;
-        for (size_t s = 0; s < sides.size(); ++s) {
-            int now = standing(sides[s]);
-            if (now < before[s]) {
-                sides[s].deaths += before[s] - now;
-                lastDeath = ReplyNumber(Time::GameTime() - start);
-            }
-            before[s] = now;
-            sidesLeft += now > 0;
-        }
-        if (sidesLeft <= 1 || Time::GameTime() >= until) break;
-        e.Frame(ScenarioRunner::kFrameTime);
-    }
+    FightOutcome outcome;
+    std::string error;
+    if (!StageFight(e, spec, place, ScenarioRunner::kFrameTime, 0, outcome, error)) throw ScenarioError{error};
     Reply survivors = Reply::object(), deaths = Reply::object(), placed = Reply::object();
-    for (size_t s = 0; s < sides.size(); ++s) {
-        std::string key = std::to_string(sides[s].group);
-        survivors[key] = before[s];
-        deaths[key] = sides[s].deaths;
-        placed[key] = static_cast<int>(sides[s].members.size());
+    for (size_t s = 0; s < outcome.groups.size(); ++s) {
+        std::string key = std::to_string(outcome.groups[s]);
+        survivors[key] = outcome.survivors[s];
+        deaths[key] = outcome.deaths[s];
+        placed[key] = outcome.placed[s];
     }
     reply["placed"] = placed;
+    if (a.Has("props")) reply["props"] = outcome.propsPlaced;
     reply["survivors"] = survivors;
     reply["deaths"] = deaths;
-    reply["lastDeath"] = lastDeath;
-    reply["seconds"] = ReplyNumber(Time::GameTime() - start);
+    reply["lastDeath"] = outcome.lastDeath < 0 ? Reply(nullptr) : ReplyNumber(static_cast<float>(outcome.lastDeath));
+    reply["seconds"] = ReplyNumber(static_cast<float>(outcome.seconds));
 }
 
 void Select(const Args& a, Reply& reply) {
@@ -544,7 +465,8 @@ void RegisterScenarioCommands(ScenarioRunner& runner) {
          [&e](const Args& a, Reply& reply) { Npcs(e, a, reply); }},
         {"cover", {}, [&e](const Args&, Reply& reply) { Covers(e, reply); }},
         {"fight",
-         {arg::Object("groups", CheckFightGroups).Required(), arg::Duration("seconds")},
+         {arg::Object("groups", CheckFightGroups).Required(), arg::List("props", CheckOddsProps),
+          arg::Duration("seconds")},
          [r](const Args& a, Reply& reply) { Fight(*r, a, reply); }},
         {"screenshot", {arg::Text("file").Required()}, [&e](const Args& a, Reply& reply) { Screenshot(e, a, reply); }},
         {"prefs", {}, [](const Args&, Reply& reply) { PrefsValues(reply); }},
