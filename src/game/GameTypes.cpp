@@ -29,6 +29,7 @@
 #include "platform/scene/ProcessState.h"
 #include "platform/scene/Types.h"
 #include "saves/SaveTypes.h"
+#include "odds/WhoWouldWinPanel.h"
 #include "game/FreeCamera.h"
 #include "player/InteractiveWeapon.h"
 #include "player/Rocket.h"
@@ -109,6 +110,7 @@ void RegisterGameTypes() {
     Types::RegisterComponent<ToolControls>("ToolControls");
     RegisterHudTypes();
     RegisterSaveTypes();
+    RegisterWhoWouldWinTypes();
     RegisterSandboxToolsTypes();
     Types::RegisterComponent<StartLevel>("StartLevel");
     Types::RegisterComponent<AnimationPose>("AnimationPose");

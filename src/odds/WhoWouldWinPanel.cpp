@@ -482,7 +482,7 @@ void WhoWouldWinPanel::ShowOdds() {
             break;
         case State::Idle:
             SetMessage(roster_.CanFight() ? "Ready" : "Waiting for two groups");
-            idle = roster_.CanFight() ? "Press RUN to stage this fight " + Fights(runs_) + "."
+            idle = roster_.CanFight() ? "Press RUN to stage this fight " + std::to_string(runs_) + (runs_ == 1 ? " time." : " times.")
                                       : "Put NPCs of two colour groups in the level, then press RUN.";
             break;
         case State::Running:
