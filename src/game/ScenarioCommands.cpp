@@ -16,6 +16,7 @@
 #include "game/ScenarioSyringeCommands.h"
 #include "game/ScenarioSaveCommands.h"
 #include "game/ScenarioSandboxCommands.h"
+#include "game/ScenarioOddsCommands.h"
 #include "ai/CoverLookup.h"
 #include "ai/EnemyHealth.h"
 #include "ai/GroupIdentity.h"
@@ -483,4 +484,5 @@ void RegisterScenarioCommands(ScenarioRunner& runner) {
     RegisterSaveCommands(runner);
     RegisterSandboxCommands(runner);
     RegisterHashCommands(runner);
+    RegisterOddsCommands(runner);
 }
