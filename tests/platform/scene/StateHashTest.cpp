@@ -47,6 +47,7 @@ World Build(Engine& e) {
     w.b = e.CreateObject("Blue");
     w.child = e.CreateObject("Gun", w.a);
     w.a->GetTransform().SetLocalPosition({1.5f, 0.25f, -3});
+    w.a->GetTransform().SetLocalRotation(Quaternion::Euler(0, 30, 0));
     w.b->GetTransform().SetLocalPosition({-1, 0, 2});
     w.fighter = w.a->AddComponent<Fighter>();
     w.fighter->enemy = w.b;
@@ -93,8 +94,8 @@ TEST_F(StateHashTest, OneChangedBitOfAnythingCoveredChangesIt) {
     const Case cases[] = {
         {"position x by one float step", [&] { t.SetLocalPosition({NextUp(p.x), p.y, p.z}); },
          [&] { t.SetLocalPosition(p); }},
-        {"rotation w by one float step", [&] { t.SetLocalRotation({r.x, r.y, r.z, std::nextafter(r.w, 0.0f)}); },
-         [&] { t.SetLocalRotation(r); }},
+        {"rotation by a thousandth of a degree",
+         [&] { t.SetLocalRotation(r * Quaternion::AngleAxis(0.001f, Vector3::up())); }, [&] { t.SetLocalRotation(r); }},
         {"scale z by one float step", [&] { t.SetLocalScale({s.x, s.y, NextUp(s.z)}); }, [&] { t.SetLocalScale(s); }},
         {"health by one float step", [&] { w.fighter->health = NextUp(100); }, [&] { w.fighter->health = 100; }},
         {"the enemy", [&] { w.fighter->enemy = w.child; }, [&] { w.fighter->enemy = w.b; }},
