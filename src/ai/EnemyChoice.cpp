@@ -6,6 +6,7 @@
 #include "ai/GroupIdentity.h"
 #include "ai/GroupManager.h"
 #include "ai/GroupRelations.h"
+#include "ai/Retaliation.h"
 #include "ai/StateController.h"
 #include "ai/actions/PatrolAction.h"
 #include "platform/nav/NavMesh.h"
@@ -14,6 +15,8 @@
 namespace EnemyAI {
 
 bool ChooseEnemy(StateController& controller) {
+    // An NPC the player hurt keeps fighting it; no draw is made meanwhile.
+    if (KeepRetaliation(controller)) return true;
     GroupManager* groups = GroupManager::Instance;
     if (!groups) return false;
     std::vector<int> ids = groups->GetGroupIDs();

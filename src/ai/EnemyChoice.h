@@ -15,6 +15,9 @@ class StateController;
 // never drawn. An NPC whose own id is not registered may draw its own group.
 // Groups that GroupRelations does not let the NPC target are left out of the
 // draw, and a current enemy of such a group is cleared.
+// Before all of this, an NPC with a retaliation target (the player, once it
+// has hurt the NPC: ai/Retaliation.h) keeps the player as its enemy and
+// draws nothing, true; once it lets the player go the draw runs as above.
 bool ChooseEnemy(StateController& controller);
 
 // Side of the cube around the NPC its random patrol points are drawn in.

@@ -3,6 +3,7 @@
 #include "ai/EnemyAnimation.h"
 #include "ai/GroupRelations.h"
 #include "ai/HealthBillboardManager.h"
+#include "ai/Retaliation.h"
 #include "ai/StateController.h"
 #include "ai/decisions/AlertManagement.h"
 #include "platform/anim/AnimationController.h"
@@ -73,6 +74,8 @@ void EnemyHealth::TakeDamage(Vector3 location, Vector3 direction, float damage, 
         UpdateHealthBar();
         if (StateController* c = controller.Get()) {
             c->variables.feelAlert = true;
+            // Hurt by the player: it becomes the enemy before the NPC looks for where the hit came from.
+            RetaliateAgainst(*c, origin);
             if (SceneObject* enemy = c->aimTarget.Get()) c->personalTarget = enemy->GetTransform().Position();
             // A neutral that attacks becomes an enemy of this NPC; allies nearby hear of the attack.
             if (!GroupRelations::AllHostile()) {

@@ -1,7 +1,8 @@
 #pragma once
 // An NPC's health: hits and head shots, the blood, the flinch, the floating
 // bar, and death as a ragdoll removed five seconds later. A hit makes the
-// NPC turn on its current enemy, not on its attacker.
+// NPC turn on its current enemy, not on its attacker, except that a hit from
+// the player makes the player its enemy (ai/Retaliation.h).
 #include "health/HealthManager.h"
 #include "platform/scene/Template.h"
 

@@ -196,7 +196,12 @@ void StateController::EndReloadWeapon() {
 void StateController::AlertCallback(Vector3 target) {
     if (!EnemyIsLive(aimTarget)) return;
     variables.hearAlert = true;
-    personalTarget = target;
+    // Fighting back at the player, the NPC knows who fires: every alert then
+    // comes from the player's gun, and what it attends to is where the player
+    // stands (its feet, as the senses keep it), not the camera behind it,
+    // which would send its shots over the player's head.
+    SceneObject* player = retaliationTarget.Get();
+    personalTarget = player && aimTarget.Get() == player ? player->GetTransform().Position() : target;
 }
 
 bool StateController::IsNearOtherSpot(Vector3 spot, float margin) const {

@@ -33,6 +33,10 @@ public:
     AssetRef<State> currentState;
     AssetRef<State> remainState;
     Ref<SceneObject> aimTarget;
+    // The player, once it has hurt this NPC (ai/Retaliation.h): the enemy
+    // draw keeps it as aimTarget while it lives and stays within reach.
+    // Run-time only, not authored or copied.
+    Ref<SceneObject> retaliationTarget;
     std::vector<Vector3> patrolWayPoints;
     // Rounds left in the magazine; the template value is the magazine size.
     int bullets = 0;
@@ -98,7 +102,8 @@ public:
     // Anything but remainState (or nothing) becomes the current state.
     void TransitionToState(State* nextState, Decision* decision);
     void EndReloadWeapon();
-    // An alert at `target`; ignored unless the NPC has a live enemy.
+    // An alert at `target`; ignored unless the NPC has a live enemy. An NPC
+    // fighting back at the player attends to the player's position instead.
     void AlertCallback(Vector3 target);
     // Whether another controller's claimed spot lies within `margin` of `spot`.
     bool IsNearOtherSpot(Vector3 spot, float margin) const;

@@ -35,6 +35,6 @@ void CollideExplode::Damage() {
 
 void CollideExplode::Explode() {
     PlayEffect(explosionParticle.Get());
-    ExplosionSweep(GetTransform().Position(), radius, force, 35.0f, true, explosionSound.Get());
+    ExplosionSweep(GetTransform().Position(), radius, force, 35.0f, true, explosionSound.Get(), attacker.Get());
     Invoke("ExplodeCooldown", 1.0f);
 }

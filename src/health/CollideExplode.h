@@ -14,6 +14,9 @@ public:
     float radius = 0;
     float force = 0;
     bool explode = true;  // true: disarmed
+    // Who set the bomb off (a rocket's shooter), the origin of its blast's
+    // hits; run-time only, empty for bombs that go off by themselves.
+    Ref<SceneObject> attacker;
 
     void OnStart() override;
     void OnCollisionBegin(const Collision& c) override;

@@ -14,7 +14,9 @@ void PlayEffect(ParticleEffect* effect) {
     for (ParticleEffect* p : effect->GetComponentsInChildren<ParticleEffect>(true)) p->Play();
 }
 
-void ExplosionSweep(Vector3 centre, float radius, float force, float damage, bool upwards, const AudioClip* sound) {
+void ExplosionSweep(Vector3 centre, float radius, float force, float damage, bool upwards, const AudioClip* sound,
+                    SceneObject* origin) {
+    const Transform* originRoot = origin ? origin->GetTransform().Root() : nullptr;
     Audio::PlayClipAtPoint(sound, centre, 1.5f);
     // The camera's object hears of every blast (a camera shake there measures
     // how near it was); nothing there listening is no error.
@@ -32,8 +34,9 @@ void ExplosionSweep(Vector3 centre, float radius, float force, float damage, boo
         Vector3 dir = len > 0.00001f ? offset / len : Vector3::zero();
         if (auto* body = obj.GetComponent<PhysicsBody>()) body->AddForce(dir * force, ForceMode::Force);
         if (!ref.Get()) continue;
+        SceneObject* from = originRoot && obj.GetTransform().Root() == originRoot ? nullptr : origin;
         HealthManager::DamageInfo info(obj.GetTransform().Position(), upwards ? Vector3::up() : dir, damage, nullptr,
-                                       nullptr);
+                                       from);
         obj.SendMessageUpwards("HitCallback", info);
     }
 }

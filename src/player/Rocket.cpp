@@ -1,5 +1,6 @@
 #include "Rocket.h"
 
+#include "health/CollideExplode.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/scene/Template.h"
@@ -30,6 +31,11 @@ void Rocket::OnCollisionBegin(const Collision&) {
 }
 
 bool Rocket::ReceiveMessage(std::string_view name, const MessageArg& arg) {
+    if (name == "FiredBy") {
+        if (SceneObject* const* shooter = arg.As<SceneObject*>())
+            if (auto* blast = GetComponent<CollideExplode>()) blast->attacker = *shooter;
+        return true;
+    }
     if (name == "HideModel") {
         if (SceneObject* model = Owner().FindChild("Model")) model->SetActive(false);
         for (Collider* c : GetComponents<Collider>()) c->SetEnabled(false);

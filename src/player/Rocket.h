@@ -4,7 +4,8 @@
 // on its first contact the rocket stops, its model goes (the flame with it)
 // a moment later, when the explosion goes off, and the object is removed
 // once the blast has played. A rocket that meets nothing is removed after
-// `lifetime` seconds.
+// `lifetime` seconds. Told "FiredBy" with the shooter's object, it makes the
+// shooter the origin of its blast's hits, so NPCs know whom to fight back.
 #include "platform/scene/Component.h"
 
 class Rocket : public Component {

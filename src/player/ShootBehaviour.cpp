@@ -307,6 +307,9 @@ void ShootBehaviour::ShootWeapon(int weapon, bool firstShot) {
             // The syringe gun loads its dart with the syringe it carries; a dart
             // that knows how hears it by name.
             if (projectile && w->mode == WeaponMode::SYRINGE) projectile->SendMessage("LoadFromGun", MessageArg(w));
+            // What the projectile does (a rocket's blast, a dart's dose) is done by the player,
+            // so the NPCs it reaches know whom to fight back.
+            if (projectile) projectile->SendMessage("FiredBy", MessageArg(&Owner()));
             if (PhysicsBody* body = projectile ? projectile->GetComponent<PhysicsBody>() : nullptr)
                 body->AddForce(dir * kProjectileForce, ForceMode::Force);
         }
@@ -325,8 +328,9 @@ void ShootBehaviour::ShootWeapon(int weapon, bool firstShot) {
             // hurt the way NPCs are) bleed instead of sparking.
             const bool organic = organicMask.Contains(top->Layer()) || IsOrganic(struck);
             DrawShoot(hit.point, hit.normal, !organic, !organic);
+            // The player is the shot's origin: an NPC it hurts knows whom to fight back.
             struck.SendMessageUpwards("HitCallback", MessageArg(HealthManager::DamageInfo(
-                                                         hit.point, dir, w->bulletDamage, hit.collider, nullptr)));
+                                                         hit.point, dir, w->bulletDamage, hit.collider, &Owner())));
         }
     } else {
         DrawShoot(origin + dir * kShotRange, Vector3::up(), false, false);

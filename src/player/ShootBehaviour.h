@@ -19,10 +19,11 @@
 // wall right in front of the chest and no reload running.
 //
 // Hit-scan shots go from the camera up to 500 units: the struck object gets
-// the upward "HitCallback" message, scenery gets sparks and a bullet hole
-// (a pool of `maxBulletHoles`, reused oldest first), and the game controller
-// hears "RootAlertNearby". ROCKET and SYRINGE weapons push a projectile out
-// of the camera's line with a force of 1000.
+// the upward "HitCallback" message with the player as its origin, scenery
+// gets sparks and a bullet hole (a pool of `maxBulletHoles`, reused oldest
+// first), and the game controller hears "RootAlertNearby". ROCKET and
+// SYRINGE weapons push a projectile out of the camera's line with a force
+// of 1000, and tell it "FiredBy" with the player's object.
 #include <map>
 #include <string>
 #include <vector>

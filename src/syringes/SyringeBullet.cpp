@@ -2,6 +2,8 @@
 
 #include "SyringeBase.h"
 #include "SyringeGun.h"
+#include "ai/Retaliation.h"
+#include "ai/StateController.h"
 #include "health/HealthManager.h"
 #include "health/SyringeBomb.h"
 #include "platform/physics/Collider.h"
@@ -38,6 +40,10 @@ bool SyringeBullet::ReceiveMessage(std::string_view name, const MessageArg& arg)
         if (gun) LoadData(gun->syringeData);
         return true;
     }
+    if (name == "FiredBy") {
+        if (SceneObject* const* who = arg.As<SceneObject*>()) shooter = *who;
+        return true;
+    }
     return Component::ReceiveMessage(name, arg);
 }
 
@@ -56,6 +62,7 @@ void SyringeBullet::OnCollisionBegin(const Collision& collision) {
         else effect->UseTo(collision.collider);
     }
     if (SyringeBomb* bomb = struck.GetComponentInParent<SyringeBomb>()) bomb->AddSyringeUse();
+    if (auto* npc = struck.GetComponentInParent<EnemyAI::StateController>()) EnemyAI::RetaliateAgainst(*npc, shooter.Get());
     // Stuck in a body, the dart rides along with it.
     if (collision.body) GetTransform().SetParent(&struck.GetTransform(), true);
     Destroy(&Owner(), kRemoveDelay);

@@ -8,7 +8,9 @@
 // five seconds later. A dart that never strikes is left to its other parts.
 //
 // The gun loads it by the message "LoadFromGun" with the firing
-// InteractiveWeapon*, whose SyringeGun names the syringe.
+// InteractiveWeapon*, whose SyringeGun names the syringe; "FiredBy" with the
+// shooter's object names who fired it: an NPC struck by the player's dart
+// takes it as an attack and fights back (ai/Retaliation.h).
 #include "platform/scene/Component.h"
 
 class Collider;
@@ -26,6 +28,7 @@ public:
     ObjectData* objectData = nullptr;  // a data asset: it lives for the run
     Ref<MeshRenderer> meshRenderer;
     bool canEffect = false;
+    Ref<SceneObject> shooter;  // run-time: who fired the dart
 
     // Loads the syringe the dart carries; its model takes the materials
     // (shared) of the first mesh renderer of the entry's template.

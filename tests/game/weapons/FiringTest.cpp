@@ -172,7 +172,7 @@ TEST_F(Firing, AHitOnSceneryMarksItAndAHitOnSomethingAliveDoesNot) {
         ASSERT_EQ(listener->hits.size(), 1u) << "the hit is sent either way";
         EXPECT_FLOAT_EQ(listener->hits[0].damage, w->bulletDamage);
         EXPECT_NEAR(listener->hits[0].location.z, 7.5f, 1e-3f) << "on the target's face";
-        EXPECT_FALSE(listener->hits[0].origin) << "a shot names no origin";
+        EXPECT_EQ(listener->hits[0].origin.Get(), player) << "a shot names the player as its origin";
         if (health) {
             EXPECT_FLOAT_EQ(health->taken, w->bulletDamage);
         }
