@@ -219,7 +219,7 @@ Texture OddsChart::Draw() const {
         if (result_.undecided > 0) {
             double rate = static_cast<double>(result_.undecided) / result_.completed;
             drawBar(UndecidedBar(), UndecidedColour(), rate, Wilson(result_.undecided, result_.completed), "Undecided",
-                    "time up", std::to_string(result_.undecided) + " runs");
+                    "time up", std::to_string(result_.undecided) + (result_.undecided == 1 ? " run" : " runs"));
         }
     }
 
