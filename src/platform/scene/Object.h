@@ -19,7 +19,8 @@ public:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
-    // Unique among live objects; never reused within a run.
+    // Unique among live objects; never reused within a run (a process, or
+    // what follows a ResetProcessState() made while no engine runs).
     int InstanceId() const { return id_; }
     bool IsAlive() const { return life_->alive; }
     const std::shared_ptr<ObjectLife>& Life() const { return life_; }

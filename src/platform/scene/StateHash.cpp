@@ -120,9 +120,8 @@ std::string TypeName(const Component& c) {
 
 }  // namespace
 
-StateHashResult StateHash::Of(Engine& engine) {
-    std::vector<SceneObject*> objects;
-    Places places;
+namespace {
+void Walk(Engine& engine, std::vector<SceneObject*>& objects, Places& places) {
     for (Scene* s : {&engine.ActiveScene(), &engine.PersistentRoot()})
         for (int i = 0; i < s->RootCount(); ++i)
             s->Root(i)->ForEachInHierarchy([&](SceneObject& o) {
@@ -132,31 +131,59 @@ StateHashResult StateHash::Of(Engine& engine) {
                     if (Component* c = o.ComponentAt(k)) places.emplace(c, static_cast<int64_t>(places.size()));
                 objects.push_back(&o);
             });
+}
 
+void HashObject(SceneObject& o, Hasher& h, HashVisitor& visitor) {
+    h.Tag('O');
+    h.Text(o.name);
+    h.Text(o.Tag());
+    h.I64(o.Layer());
+    h.Tag(static_cast<char>((o.ActiveSelf() ? 1 : 0) | (o.ActiveInHierarchy() ? 2 : 0)));
+    h.I64(o.ChildCount());
+    const Transform& t = o.GetTransform();
+    Vector3 p = t.LocalPosition(), s = t.LocalScale();
+    Quaternion r = t.LocalRotation();
+    for (float f : {p.x, p.y, p.z, r.x, r.y, r.z, r.w, s.x, s.y, s.z}) h.Float(f);
+    h.I64(o.ComponentCount());
+    for (int k = 0; k < o.ComponentCount(); ++k) {
+        Component* c = o.ComponentAt(k);
+        if (!c) continue;
+        h.Tag('C');
+        h.Text(TypeName(*c));
+        h.Tag(c->Enabled() ? 1 : 0);
+        c->VisitFields(visitor);
+    }
+}
+
+std::string PathOf(const SceneObject& o) {
+    std::string path = o.name;
+    for (const SceneObject* p = o.Parent(); p; p = p->Parent()) path = p->name + "/" + path;
+    return path;
+}
+}  // namespace
+
+StateHashResult StateHash::Of(Engine& engine) {
+    std::vector<SceneObject*> objects;
+    Places places;
+    Walk(engine, objects, places);
     Hasher h;
     HashVisitor visitor(h, places);
-    for (SceneObject* o : objects) {
-        h.Tag('O');
-        h.Text(o->name);
-        h.Text(o->Tag());
-        h.I64(o->Layer());
-        h.Tag(static_cast<char>((o->ActiveSelf() ? 1 : 0) | (o->ActiveInHierarchy() ? 2 : 0)));
-        h.I64(o->ChildCount());
-        const Transform& t = o->GetTransform();
-        Vector3 p = t.LocalPosition(), s = t.LocalScale();
-        Quaternion r = t.LocalRotation();
-        for (float f : {p.x, p.y, p.z, r.x, r.y, r.z, r.w, s.x, s.y, s.z}) h.Float(f);
-        h.I64(o->ComponentCount());
-        for (int k = 0; k < o->ComponentCount(); ++k) {
-            Component* c = o->ComponentAt(k);
-            if (!c) continue;
-            h.Tag('C');
-            h.Text(TypeName(*c));
-            h.Tag(c->Enabled() ? 1 : 0);
-            c->VisitFields(visitor);
-        }
-    }
+    for (SceneObject* o : objects) HashObject(*o, h, visitor);
     return {h.Value(), static_cast<int>(objects.size())};
+}
+
+std::vector<std::string> StateHash::ObjectLines(Engine& engine) {
+    std::vector<SceneObject*> objects;
+    Places places;
+    Walk(engine, objects, places);
+    std::vector<std::string> lines;
+    for (SceneObject* o : objects) {
+        Hasher h;
+        HashVisitor visitor(h, places);
+        HashObject(*o, h, visitor);
+        lines.push_back(PathOf(*o) + " " + Hex(h.Value()));
+    }
+    return lines;
 }
 
 std::string StateHash::Hex(uint64_t hash) {

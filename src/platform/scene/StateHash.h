@@ -18,6 +18,7 @@
 // changing any value, so taking the hash does not change the game.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class Engine;
 class SceneObject;
@@ -31,6 +32,9 @@ class StateHash {
 public:
     // The hash of the running engine's scenes (active scene, then the persistent root).
     static StateHashResult Of(Engine& engine);
+    // One line per covered object, in hash order: its path and the hash of
+    // its own part ("Level/Crate 1a2b..."), for finding where two runs part.
+    static std::vector<std::string> ObjectLines(Engine& engine);
     // Sixteen lower-case hex digits, zero-padded.
     static std::string Hex(uint64_t hash);
 };

@@ -23,6 +23,7 @@
 #include "platform/app/RunCapture.h"
 #include "platform/scene/ProcessState.h"
 #include "platform/scene/StateHash.h"
+#include "platform/store/Prefs.h"
 #include "support/GameFixture.h"
 
 namespace {
@@ -31,6 +32,9 @@ namespace {
 // burst of fire; the last command reads the hash.
 const char* kBattle = R"([
  {"cmd":"ads","fill":true,"watch":"complete"},
+ {"cmd":"select","name":"Submachine Gun"},
+ {"cmd":"fire","seconds":1},
+ {"cmd":"slot","id":0},
  {"cmd":"aim","from":[0,6,-12],"at":[0,0,0]},
  {"cmd":"select","name":"Explosive Barrel"},
  {"cmd":"spawn"},
@@ -39,8 +43,6 @@ const char* kBattle = R"([
  {"cmd":"spawn"},
  {"cmd":"select","name":"Mine"},
  {"cmd":"advance","seconds":0.5},
- {"cmd":"select","name":"Submachine Gun"},
- {"cmd":"fire","seconds":0.5},
  {"cmd":"fight","groups":{"0":["Rifleman",4],"1":["Brawler",4]},"seconds":20},
  {"cmd":"hash"}
 ])";
@@ -61,7 +63,7 @@ private:
     std::filesystem::path path_;
 };
 
-struct Run {
+struct RunOutcome {
     int code = -1;
     std::string hash;     // from the scenario's last command
     uint64_t endHash = 0;  // what the recorder or replayer printed (0 without one)
@@ -71,9 +73,12 @@ struct Run {
 class ReplayTest : public ::testing::Test {
 protected:
     // One run of the application as main() makes it, from a fresh process state.
-    Run RunApp(uint32_t seed, const run_modes::Request& request, const char* commands = kBattle) {
+    RunOutcome RunApp(uint32_t seed, const run_modes::Request& request, const char* commands = kBattle) {
         ResetProcessState();
         RegisterGameTypes();
+        // Saved uses bought with an ad are kept between runs in the
+        // preferences: every run starts from the same (empty) ones.
+        Prefs::DeleteAll();
         AppOptions o;
         o.headless = true;
         o.assets = GameAssetsRoot();
@@ -87,7 +92,7 @@ protected:
                 return runner.Run(list, out, err);
             };
         }
-        Run r;
+        RunOutcome r;
         ::testing::internal::CaptureStderr();
         int prepared = run_modes::PrepareRecordOrReplay(request, o);
         if (prepared == run_modes::kGoOn) {
@@ -120,25 +125,25 @@ protected:
 
 TEST_F(ReplayTest, BattleEndsInOneStatePerSeedAndItsRecordingReplaysToIt) {
     const std::string file = (folder / "battle.rec").string();
-    Run recorded = RunApp(11, Scripted(file));
+    RunOutcome recorded = RunApp(11, Scripted(file));
     ASSERT_EQ(recorded.code, 0) << recorded.stderrText;
     ASSERT_EQ(recorded.hash.size(), 16u);
     EXPECT_EQ(StateHash::Hex(recorded.endHash), recorded.hash) << "the printed line is the state the run ended in";
 
     // The same seed again, in the same process, without recording.
-    Run again = RunApp(11, Scripted());
+    RunOutcome again = RunApp(11, Scripted());
     ASSERT_EQ(again.code, 0) << again.stderrText;
     EXPECT_EQ(again.hash, recorded.hash);
 
-    // The replay takes its seed, scene and commands from the file alone.
+    // The replay takes its seed, scene and commands from the file alone
+    // (its answers go to stdout, as in the game).
     run_modes::Request replay;
     replay.replay = file;
-    Run replayed = RunApp(99, replay, nullptr);
+    RunOutcome replayed = RunApp(99, replay, nullptr);
     ASSERT_EQ(replayed.code, 0) << replayed.stderrText;
-    EXPECT_EQ(replayed.hash, recorded.hash);
     EXPECT_EQ(replayed.endHash, recorded.endHash);
 
-    Run otherSeed = RunApp(12, Scripted());
+    RunOutcome otherSeed = RunApp(12, Scripted());
     ASSERT_EQ(otherSeed.code, 0) << otherSeed.stderrText;
     EXPECT_NE(otherSeed.hash, recorded.hash);
 }
@@ -147,7 +152,7 @@ TEST_F(ReplayTest, RecordingThatIsNotWholeIsRefusedNamingTheFile) {
     // A short real recording to spoil.
     const std::string good = (folder / "short.rec").string();
     const char* brief = R"([{"cmd":"advance","seconds":0.2},{"cmd":"hash"}])";
-    Run recorded = RunApp(3, Scripted(good, brief), brief);
+    RunOutcome recorded = RunApp(3, Scripted(good, brief), brief);
     ASSERT_EQ(recorded.code, 0) << recorded.stderrText;
     std::ifstream in(good, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -176,7 +181,7 @@ TEST_F(ReplayTest, RecordingThatIsNotWholeIsRefusedNamingTheFile) {
         std::ofstream(file, std::ios::binary) << c.bytes;
         run_modes::Request q;
         q.replay = file;
-        Run r = RunApp(3, q, nullptr);
+        RunOutcome r = RunApp(3, q, nullptr);
         EXPECT_EQ(r.code, 2);
         EXPECT_NE(r.stderrText.find(file), std::string::npos) << r.stderrText;
         EXPECT_NE(r.stderrText.find(c.says), std::string::npos) << r.stderrText;
