@@ -73,14 +73,18 @@ struct RunOutcome {
 class ReplayTest : public ::testing::Test {
 protected:
     // One run of the application as main() makes it, from a fresh process state.
-    RunOutcome RunApp(uint32_t seed, const run_modes::Request& request, const char* commands = kBattle) {
+    RunOutcome RunApp(uint32_t seed, const run_modes::Request& request, const char* commands = kBattle,
+                      bool windowed = false) {
         ResetProcessState();
         RegisterGameTypes();
         // Saved uses bought with an ad are kept between runs in the
         // preferences: every run starts from the same (empty) ones.
         Prefs::DeleteAll();
         AppOptions o;
-        o.headless = true;
+        o.headless = !windowed;
+        o.width = 640;
+        o.height = 360;
+        o.vsync = false;
         o.assets = GameAssetsRoot();
         o.seed = seed;
         std::stringstream out, err;
@@ -189,6 +193,33 @@ TEST_F(ReplayTest, RecordingThatIsNotWholeIsRefusedNamingTheFile) {
     run_modes::Request missing;
     missing.replay = (folder / "absent.rec").string();
     EXPECT_EQ(RunApp(3, missing, nullptr).code, 2);
+}
+
+// A run recorded in a window (icons drawn by the GPU, however long that
+// takes) replays without one to the same end: the level's loading lasts the
+// same frames either way.
+TEST_F(ReplayTest, WindowedRecordingReplaysHeadlessToTheSameEnd) {
+    const char* brief = R"([
+     {"cmd":"select","name":"Explosive Barrel"},
+     {"cmd":"aim","from":[0,6,-12],"at":[0,0,0]},
+     {"cmd":"spawn"},
+     {"cmd":"fight","groups":{"0":["Rifleman",2],"1":["Brawler",2]},"seconds":2},
+     {"cmd":"hash"}
+    ])";
+    const std::string file = (folder / "window.rec").string();
+    RunOutcome recorded = RunApp(5, Scripted(file, brief), brief, true);
+    ASSERT_EQ(recorded.code, 0) << "needs a display (run under xvfb-run) and OpenGL 3.3\n" << recorded.stderrText;
+    Recording rec;
+    std::string error;
+    ASSERT_TRUE(ReadRecording(file, rec, error)) << error;
+    EXPECT_TRUE(rec.windowed);
+    EXPECT_EQ(rec.width, 640);
+
+    run_modes::Request replay;
+    replay.replay = file;
+    RunOutcome replayed = RunApp(5, replay, nullptr);
+    ASSERT_EQ(replayed.code, 0) << replayed.stderrText;
+    EXPECT_EQ(replayed.endHash, recorded.endHash);
 }
 
 }  // namespace
