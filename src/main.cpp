@@ -55,6 +55,7 @@ const std::vector<Option>& Options() {
         {"--plot", "FILE", [](Args& a, const char* v) { a.modes.plot = v; }},
         {"--odds-worker", "FILE", [](Args& a, const char* v) { a.modes.oddsWorker = v; }},
         {"--soak", "SECONDS", [](Args& a, const char* v) { a.modes.soakSeconds = std::atof(v); }},
+        {"--npcs", "N", [](Args& a, const char* v) { a.modes.npcs = std::atoi(v); }},
     };
     return options;
 }

@@ -1,6 +1,7 @@
 #include "ObjectSpawner.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "BoundsCalculator.h"
 #include "Freeze.h"
@@ -363,8 +364,18 @@ void ObjectSpawner::UpdatePreviewPosition() {
     Ray ray = cam->ScreenCentreRay();
     Vector3 size = boundsCalculator ? boundsCalculator->boundsSize : Vector3::one();
     Vector3 offset = boundsCalculator ? boundsCalculator->boundsOffset : Vector3::zero();
-    RaycastHit hit;
-    if (Physics::BoxCast(ray.origin, size * 0.5f, ray.direction, hit, Quaternion::identity(), 10.0f, obstacleMask)) {
+    RaycastHit hit, surface;
+    bool swept = Physics::BoxCast(ray.origin, size * 0.5f, ray.direction, hit, Quaternion::identity(), 10.0f, obstacleMask);
+    // A box that starts inside something (the camera lower than the copy is
+    // tall, or against a wall) passes through it, and would stop beyond it or
+    // hang ten metres down the aim: under the floor. The aim's own ray still
+    // meets that surface; nearer than the box stopped, the copy stands on it.
+    if (Physics::Raycast(ray.origin, ray.direction, surface, 10.0f, obstacleMask) &&
+        (!swept || surface.distance < hit.distance)) {
+        Vector3 n = surface.normal, half = size * 0.5f;
+        float reach = std::fabs(n.x) * half.x + std::fabs(n.y) * half.y + std::fabs(n.z) * half.z;
+        preview->GetTransform().SetPosition(surface.point + n * reach - offset);
+    } else if (swept) {
         preview->GetTransform().SetPosition(ray.origin + ray.direction * hit.distance - offset);
     } else {
         preview->GetTransform().SetPosition(ray.origin + ray.direction * 10.0f);

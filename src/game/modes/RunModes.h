@@ -25,6 +25,7 @@ struct Request {
     std::string plot;         // --plot FILE.png (with --odds)
     std::string oddsWorker;   // --odds-worker FILE: one staged fight, the result on stdout
     double soakSeconds = -1;  // --soak SECONDS
+    int npcs = 0;             // --npcs N (with --soak): NPCs kept alive in the level
 };
 
 // --odds: runs the staged fight in worker processes and prints the odds.
