@@ -240,7 +240,7 @@ bool WhoWouldWinPanel::Run() {
     if (!IsOpen() || state_ == State::Running) return false;
     RefreshRoster();
     if (!CanRun()) return false;
-    StopJob();
+    // The job the opening asked about availability starts now (one is never reused after it ran).
     WhoWouldWinJob* job = Job();
     std::string error;
     runRoster_ = roster_;
