@@ -1,6 +1,7 @@
 #include "WeaponHUD.h"
 
 #include "WeaponHUDItem.h"
+#include "health/PlayerHealth.h"
 #include "platform/scene/SceneObject.h"
 #include "player/InteractiveWeapon.h"
 #include "player/ShootBehaviour.h"
@@ -11,6 +12,7 @@ void WeaponHUD::VisitFields(FieldVisitor& v) {
     v("shootBehaviour", shootBehaviour);
     v("weaponItemsHUD", weaponItemsHUD);
     v("toolUIObjects", toolUIObjects);
+    v("weaponUIObjects", weaponUIObjects);
     v("objectSpawner", objectSpawner);
 }
 
@@ -28,7 +30,11 @@ void WeaponHUD::UpdateHUD() {
     ShootBehaviour* sb = shootBehaviour.Get();
     // The behaviour makes its three slots when it starts; before that there is no list.
     weapons = sb && !sb->weapons.empty() ? &sb->weapons : nullptr;
-    if (!weapons) return;
+    if (!weapons || playerDown) return;
+    if (const auto* health = sb->GetComponent<PlayerHealth>(); health && health->IsKilled()) {
+        PutAwayForDeath();
+        return;
+    }
     const auto& list = *weapons;
     for (size_t i = 0; i < list.size(); ++i) {
         WeaponHUDItem* item = i < weaponItemsHUD.size() ? weaponItemsHUD[i].Get() : nullptr;
@@ -56,6 +62,8 @@ void WeaponHUD::ApplyMode(int slot) {
     if (!tool && spawner) spawner->DisableToolObjects();
     for (auto& o : toolUIObjects)
         if (SceneObject* obj = o.Get()) obj->SetActive(tool);
+    for (auto& o : weaponUIObjects)
+        if (SceneObject* obj = o.Get()) obj->SetActive(!tool);
     IsTool = tool;
     if (!spawner) return;
     if (!tool) {
@@ -69,4 +77,18 @@ void WeaponHUD::ApplyMode(int slot) {
         for (auto& o : spawner->toolSettingsList[current].objects)
             if (SceneObject* obj = o.Get()) obj->SetActive(true);
     if (spawner->currentTool == ObjectSpawner::toolType::objectSpawner) spawner->StartPreview();
+}
+
+void WeaponHUD::PutAwayForDeath() {
+    playerDown = true;
+    IsTool = false;
+    for (auto* list : {&toolUIObjects, &weaponUIObjects})
+        for (auto& o : *list)
+            if (SceneObject* obj = o.Get()) obj->SetActive(false);
+    if (ObjectSpawner* spawner = objectSpawner.Get()) {
+        spawner->DisableToolObjects();
+        spawner->StopPreview();
+    }
+    // The strip and the pick-up prompt under it; this component stops with them.
+    Owner().SetActive(false);
 }

@@ -11,6 +11,7 @@
 #include "ToolHistory.h"
 #include "ai/GroupManager.h"
 #include "ai/StateController.h"
+#include "health/PlayerHealth.h"
 #include "platform/log/Log.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
@@ -256,7 +257,14 @@ Routine ObjectSpawner::StartUp() {
 }
 
 void ObjectSpawner::Tick() {
+    if (isPreviewing && PlayerDown()) StopPreview();
     if (SpawnerEnabled && isPreviewing) UpdatePreviewPosition();
+}
+
+bool ObjectSpawner::PlayerDown() const {
+    const ShootBehaviour* shoot = playerShoot.Get();
+    const PlayerHealth* health = shoot ? shoot->GetComponent<PlayerHealth>() : nullptr;
+    return health && health->IsKilled();
 }
 
 // ---- selection ---------------------------------------------------------------------
@@ -327,7 +335,7 @@ ObjectData* ObjectSpawner::StepProps(int step) const {
 
 void ObjectSpawner::StartPreview() {
     StopPreview();
-    if (currentTool != toolType::objectSpawner || !selectedObject) return;
+    if (currentTool != toolType::objectSpawner || !selectedObject || PlayerDown()) return;
     Template* prefab = selectedObject->Prefab.Get();
     if (!prefab) return;
     SceneObject* copy = Instantiate(prefab);

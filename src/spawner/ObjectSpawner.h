@@ -93,6 +93,9 @@ public:
 
     // ---- selection, preview, spawning ----
     void SelectItemToSpawn(ObjectData* data, bool ignoreAd);
+    // Starts the preview of the selected entry (none while another tool is
+    // in hand, or once the player has died: the see-through copy goes with
+    // the death and comes back with the reloaded level).
     void StartPreview();
     void StopPreview();
     void UpdatePreviewPosition();
@@ -119,6 +122,10 @@ public:
     void OpenObjectSpawner();
     void SetObjectSpawnerGroupState(bool state);
     bool IsMenuOpen() const;
+    // The player whose weapons playerShoot holds has died (its death runs
+    // until the level reloads): the spawner shows no preview and its tools
+    // act on nothing.
+    bool PlayerDown() const;
     void OpenNPCCategory();
     void OpenPropsCategory();
     void OpenWeaponsCategory();

@@ -48,7 +48,7 @@ void ObjectSpawner::SelectToolType(int type) {
 void ObjectSpawner::UseTool() {
     ObjectTool* aim = objectTool.Get();
     ObjectForSpawn* target = aim ? aim->obj.Get() : nullptr;
-    if (!target) return;
+    if (!target || PlayerDown()) return;
     if (currentTool == toolType::objectFreeze) {
         Freeze* f = target->GetComponent<Freeze>();
         if (!f) {
