@@ -1,6 +1,7 @@
 #include "FreeCamera.h"
 
 #include "platform/input/Input.h"
+#include "player/WheelUse.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Time.h"
@@ -91,6 +92,9 @@ Vector3 FreeCamera::Fly(Vector3 delta) {
 }
 
 void FreeCamera::Tick() {
+    // While game time stands still (the pause menu) no game key acts and the
+    // free camera does not fly.
+    if (WheelRoute::GameStopped()) return;
     if (!spectatorKey.empty() && Input::GetKeyDown(spectatorKey)) SetSpectating(!spectating_);
     if (Spectating()) FlyTick();
     DriveSpawner();
@@ -122,7 +126,8 @@ void FreeCamera::DriveSpawner() {
     if (Input::GetButtonDown("Fire") && !Input::IsPointerCapturedByUi()) ObjectSpawner::Instance->SpawnObject();
     // Held by a gamepad button or the on-screen use control, never by a click.
     if (Input::GetButtonDown("Use")) ObjectSpawner::Instance->UseTool();
-    float wheel = Input::MouseScrollDelta().y;
+    // The wheel steps the catalogue only while it is the spawner's (see WheelUse.h).
+    float wheel = WheelRoute::Is(WheelUse::SpawnItem) ? Input::MouseScrollDelta().y : 0.0f;
     if (wheel > 0 || Input::GetKeyDown("]")) StepCatalogue(1);
     if (wheel < 0 || Input::GetKeyDown("[")) StepCatalogue(-1);
 }

@@ -1,5 +1,7 @@
 #include "InteractiveWeapon.h"
 
+#include "WheelUse.h"
+
 #include "PickUpPrompt.h"
 #include "ShootBehaviour.h"
 #include "WeaponUIManager.h"
@@ -154,7 +156,8 @@ void InteractiveWeapon::OnCollisionBegin(const Collision& collision) {
 
 void InteractiveWeapon::Tick() {
     ShootBehaviour* inventory = playerInventory.Get();
-    if (inventory && Input::GetButtonDown(inventory->pickButton)) PickUp(false);
+    // While game time stands still (the pause menu) no game key acts.
+    if (inventory && !WheelRoute::GameStopped() && Input::GetButtonDown(inventory->pickButton)) PickUp(false);
 }
 
 void InteractiveWeapon::PickUp(bool ignorePickapable) {

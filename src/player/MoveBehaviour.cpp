@@ -1,5 +1,7 @@
 #include "MoveBehaviour.h"
 
+#include "WheelUse.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -53,7 +55,9 @@ void MoveBehaviour::OnStart() {
 }
 
 void MoveBehaviour::Tick() {
-    wheel_ += Input::GetAxis("Mouse ScrollWheel");
+    // While game time stands still no game key acts, the wheel included.
+    if (WheelRoute::GameStopped()) return;
+    if (WheelRoute::Is(WheelUse::WalkSpeed, &Owner())) wheel_ += Input::GetAxis("Mouse ScrollWheel");
     if (!jump && Input::GetButtonDown(jumpButton)) RequestJump();
 }
 

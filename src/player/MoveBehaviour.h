@@ -20,7 +20,10 @@
 //
 // The wheel is read every frame and its turns are added up until the next
 // physics step takes them, so no notch is lost on a frame without a step nor
-// counted twice on a frame with two.
+// counted twice on a frame with two. Only turns the wheel gives the walking
+// speed count (see WheelUse.h: with a weapon in hand or the spawner as the
+// tool the same turn does something else), and while game time stands still
+// neither the wheel nor the jump button is read.
 #include <string>
 
 #include "GenericBehaviour.h"

@@ -1,5 +1,7 @@
 #include "ShootBehaviour.h"
 
+#include "WheelUse.h"
+
 #include <cmath>
 
 #include "AimBehaviour.h"
@@ -29,6 +31,8 @@ SceneObject* ObjectOf(Transform* t) { return t ? &t->Owner() : nullptr; }
 constexpr float kShotRange = 500.0f;
 // A projectile appears this far along the aim, clear of the player.
 constexpr float kProjectileStart = 2.0f;
+// Scenery nearer than kProjectileStart: the projectile starts this far short of it.
+constexpr float kProjectileClearance = 0.3f;
 // The push a projectile gets for one physics step.
 constexpr float kProjectileForce = 1000.0f;
 // Below this the flash goes and follow-up shots may fire; at the lower one the timer stops.
@@ -221,7 +225,13 @@ void ShootBehaviour::InventoryControls() {
         DropActiveWeapon();
         return;
     }
-    const float change = Input::GetAxisRaw(changeButton);
+    float change = Input::GetAxisRaw(changeButton);
+    // A wheel turn that belongs to something else (the spawner's stepper,
+    // the walking speed, a held body's distance) leaves the slots alone; the
+    // number keys and the pad's button always cycle them.
+    if (Input::MouseScrollDelta().y != 0 && !Input::GetButton(changeButton) &&
+        !WheelRoute::Is(WheelUse::WeaponSlots, &Owner()))
+        change = 0;
     if (change != 0 && !isChangingWeapon) {
         isChangingWeapon = true;
         ChangeWeapon(activeWeapon, (activeWeapon + 1) % 3);
@@ -302,8 +312,20 @@ void ShootBehaviour::ShootWeapon(int weapon, bool firstShot) {
     if (!IsHitScan(w->mode)) {
         Audio::PlayClipAtPoint(w->shotSound, muzzlePos, 5.0f);
         if (const Template* bullet = w->bulletObject.Get()) {
+            // Started beyond scenery nearer than its usual start (the ground
+            // under a low camera, a wall in the character's face), a projectile
+            // would fly on out of the level; just short of it, it strikes it.
+            float start = kProjectileStart;
+            for (const RaycastHit& near : Physics::RaycastAll(origin, dir, kProjectileStart, shotMask)) {
+                if (!near.collider) continue;
+                const SceneObject* top = &near.collider->Owner();
+                while (top->Parent()) top = top->Parent();
+                if (top == &Owner()) continue;  // the character's own parts and what it holds
+                start = std::max(0.0f, near.distance - kProjectileClearance);
+                break;
+            }
             SceneObject* projectile =
-                Instantiate(bullet, origin + dir * kProjectileStart, Quaternion::LookRotation(dir, Vector3::up()));
+                Instantiate(bullet, origin + dir * start, Quaternion::LookRotation(dir, Vector3::up()));
             // The syringe gun loads its dart with the syringe it carries; a dart
             // that knows how hears it by name.
             if (projectile && w->mode == WeaponMode::SYRINGE) projectile->SendMessage("LoadFromGun", MessageArg(w));
@@ -524,6 +546,8 @@ void ShootBehaviour::Tick() {
         isShootingTouch = false;
         return;
     }
+    // While game time stands still (the pause menu) no game key acts.
+    if (WheelRoute::GameStopped()) return;
     ReadDesktopControls();
 
     const AnimationController* anim = Anim();

@@ -8,6 +8,7 @@
 #include "ai/optimizer/BotOptimizer.h"
 #include "platform/anim/AnimationController.h"
 #include "platform/input/Input.h"
+#include "player/WheelUse.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
@@ -264,7 +265,9 @@ void DragTool::ReadInput() {
         Hold(false);
         return;
     }
-    float wheel = Input::MouseScrollDelta().y;
+    // The wheel pulls and pushes only while it is the held body's (not over
+    // an open menu, not while game time stands still).
+    float wheel = WheelRoute::Is(WheelUse::DragDistance) ? Input::MouseScrollDelta().y : 0.0f;
     if (wheel != 0) ChangeDistance(wheel * wheelStep);
     if (Input::GetKey("r"))
         Turn((Input::GetKey("left shift") || Input::GetKey("right shift") ? -1.0f : 1.0f) * turnSpeed *
@@ -306,6 +309,9 @@ void DragTool::Tick() {
         if (IsHolding()) Hold(false);
         return;
     }
+    // While game time stands still (the pause menu) the controls wait: a
+    // held body stays held and nothing new is picked up.
+    if (WheelRoute::GameStopped()) return;
     ReadInput();
     if (IsHolding()) UpdateTarget(Time::DeltaTime());
 }

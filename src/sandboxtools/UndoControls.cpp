@@ -2,6 +2,7 @@
 
 #include "UndoHistory.h"
 #include "platform/input/Input.h"
+#include "player/WheelUse.h"
 
 namespace {
 // The newest controls: an old level's going (after the new one has come)
@@ -23,6 +24,8 @@ void UndoControls::OnDestroy() {
 }
 
 void UndoControls::Tick() {
+    // While game time stands still (the pause menu) no game key acts.
+    if (WheelRoute::GameStopped()) return;
     bool ctrl = Input::GetKey("left ctrl") || Input::GetKey("right ctrl");
     if (!ctrl) return;
     bool shift = Input::GetKey("left shift") || Input::GetKey("right shift");

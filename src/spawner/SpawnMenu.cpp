@@ -4,6 +4,7 @@
 #include "SlotGrid.h"
 #include "SpawnerItem.h"
 #include "platform/input/Input.h"
+#include "player/WheelUse.h"
 #include "platform/scene/Types.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UiRect.h"
@@ -30,7 +31,8 @@ void SpawnMenu::OnCreate() {
 
 void SpawnMenu::Tick() {
     ObjectSpawner* s = ObjectSpawner::Instance;
-    if (!s) return;
+    // While game time stands still (the pause menu) the menu key waits.
+    if (!s || WheelRoute::GameStopped()) return;
     if ((!menuKey.empty() && Input::GetKeyDown(menuKey)) || (!menuPadButton.empty() && Input::GetKeyDown(menuPadButton)))
         s->OpenObjectSpawner();
     else if (Input::GetKeyDown("escape") && s->IsMenuOpen())
