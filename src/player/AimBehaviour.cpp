@@ -91,12 +91,19 @@ void AimBehaviour::LocalLateUpdate() {
     t.SetRotation(Quaternion::Slerp(t.Rotation(), target, std::fmin(rate * Time::DeltaTime(), 1.0f)));
 }
 
+float AimBehaviour::HudScale(float screenWidth, float screenHeight) {
+    if (!(screenWidth > 0) || !(screenHeight > 0)) return 1.0f;
+    const float lw = std::log2(screenWidth / kHudReferenceWidth), lh = std::log2(screenHeight / kHudReferenceHeight);
+    return std::exp2(lw + (lh - lw) * kHudMatch);
+}
+
 bool AimBehaviour::CrosshairRect(float screenWidth, float screenHeight, Rect& out) const {
     Texture* tex = crosshair.Get();
     BasicBehaviour* manager = behaviourManager.Get();
     ThirdPersonOrbitCam* cam = manager ? manager->GetCamScript() : nullptr;
     if (!tex || !cam || cam->GetCurrentPivotMagnitude(aimPivotOffset) >= kCrosshairPivotDistance) return false;
-    const float w = static_cast<float>(tex->Width()), hgt = static_cast<float>(tex->Height());
+    const float scale = HudScale(screenWidth, screenHeight);
+    const float w = static_cast<float>(tex->Width()) * scale, hgt = static_cast<float>(tex->Height()) * scale;
     const int halfW = static_cast<int>(screenWidth) / 2, halfH = static_cast<int>(screenHeight) / 2;
     out = Rect(halfW - w * 0.5f, halfH - hgt * 0.5f, w, hgt);
     return true;

@@ -38,6 +38,13 @@ public:
     static constexpr float kRevokeDelay = 0.05f;
     // The crosshair shows once the eased pivot is this close to the aim pivot.
     static constexpr float kCrosshairPivotDistance = 0.05f;
+    // The crosshair's picture is drawn at its own size on a screen of the
+    // HUD's reference resolution and scales with the screen as the HUD's
+    // canvases do (halfway between matching the width and the height), so a
+    // phone's wide, dense screen shows it as large beside the HUD as a
+    // desktop window does.
+    static constexpr float kHudReferenceWidth = 1280, kHudReferenceHeight = 720, kHudMatch = 0.5f;
+    static float HudScale(float screenWidth, float screenHeight);
 
     void SetAiming(bool st);
     void LocalFixedUpdate() override;

@@ -1,6 +1,10 @@
 #include "ObjectTool.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "ObjectForSpawn.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
@@ -54,6 +58,54 @@ void ObjectTool::DropAim() {
     obj = nullptr;
 }
 
+bool ObjectTool::IsScenery(const RaycastHit& hit) {
+    SceneObject* o = hit.Object();
+    return !hit.body && !(o && o->GetComponentInParent<ObjectForSpawn>());
+}
+
+bool ObjectTool::Sweep(const Ray& ray, RaycastHit& out) const {
+    std::vector<RaycastHit> hits = Physics::BoxCastAll(ray.origin, Vector3::one() * kHalfExtent, ray.direction,
+                                                       Quaternion::identity(), kReach, obstacleMask);
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    const RaycastHit* scenery = nullptr;
+    float rests = -1;  // how far along the crosshair's own line it meets scenery (once needed)
+    for (const RaycastHit& h : hits) {
+        if (!h.Object()) continue;
+        if (IsScenery(h)) {
+            if (!scenery) scenery = &h;
+            continue;
+        }
+        if (scenery) {
+            // Past the scenery the box met first, an object counts only when it
+            // stands nearer than where the crosshair's line rests on scenery
+            // (the ground beyond it, a wall behind it) and the camera sees the
+            // point the box touched: the ground under the sweep does not hide
+            // it, a wall between does.
+            if (rests < 0) rests = SceneryAlong(ray.origin, ray.direction, kReach + 2 * kHalfExtent);
+            const float middle = Vector3::Dot(h.collider->WorldBounds().center - ray.origin, ray.direction);
+            if (middle > rests || !InSight(ray.origin, h.point)) continue;
+        }
+        out = h;
+        return true;
+    }
+    if (!scenery) return false;
+    out = *scenery;
+    return true;
+}
+
+float ObjectTool::SceneryAlong(Vector3 from, Vector3 direction, float length) const {
+    for (const RaycastHit& h : Physics::RaycastAll(from, direction, length, obstacleMask))
+        if (IsScenery(h)) return h.distance;
+    return length;
+}
+
+bool ObjectTool::InSight(Vector3 from, Vector3 point) const {
+    Vector3 to = point - from;
+    const float length = to.Magnitude() - kSightMargin;
+    return length <= 0 || SceneryAlong(from, to.Normalized(), length) >= length;
+}
+
 void ObjectTool::Tick() {
     if (!toolHand) {
         DropAim();
@@ -61,10 +113,8 @@ void ObjectTool::Tick() {
     }
     Camera* cam = camera ? camera.Get() : Camera::Main();
     if (!cam) return;
-    Ray ray = cam->ScreenCentreRay();
     RaycastHit hit;
-    if (!Physics::BoxCast(ray.origin, Vector3::one() * kHalfExtent, ray.direction, hit, Quaternion::identity(), kReach,
-                          obstacleMask)) {
+    if (!Sweep(cam->ScreenCentreRay(), hit)) {
         DropAim();
         return;
     }

@@ -4,6 +4,17 @@
 // most 5 units out, and outlines the spawned object the box first touches:
 // that object (`obj`) is what the use control acts on.
 //
+// Static scenery (the ground, the walls, the level's blocks: colliders
+// without a body that belong to no spawned object) can never be removed or
+// frozen, so the sweep passes over it to a spawned object further along,
+// within reach, that stands nearer than where the crosshair's own line
+// meets scenery and that the camera sees: from the third-person camera's
+// height the box meets the ground a few metres ahead, and the objects
+// standing beyond it that the crosshair is on are still the ones aimed. A
+// wall between, or a crosshair resting on the ground in front of an
+// object, leaves it alone. With no such object the scenery is what the
+// sweep touched.
+//
 // The aim only changes when the sweep touches a different collider than the
 // last time (`prevObj`, never cleared): moving straight from one object to
 // another drops the first one's outline and outlines nothing until the aim
@@ -21,6 +32,7 @@ class Material;
 class ObjectForSpawn;
 class SceneObject;
 class Template;
+struct RaycastHit;
 
 class ObjectTool : public Component {
 public:
@@ -56,6 +68,16 @@ public:
     void Tick() override;
     void VisitFields(FieldVisitor& v) override;
 
+    // How far short of an object's touched point the line of sight stops,
+    // so the ground it stands on does not count as in the way.
+    static constexpr float kSightMargin = 0.1f;
+
 private:
     void DropAim();
+    // The collider the aim touches along `ray` (see above); false for none.
+    bool Sweep(const Ray& ray, RaycastHit& out) const;
+    bool InSight(Vector3 from, Vector3 point) const;
+    // How far along a line the first scenery is (`length` when none is).
+    float SceneryAlong(Vector3 from, Vector3 direction, float length) const;
+    static bool IsScenery(const RaycastHit& hit);
 };

@@ -6,6 +6,9 @@
 
 #include "PlayerWorld.h"
 #include "platform/anim/AnimationController.h"
+#include "platform/render/Screen.h"
+#include "platform/render/Texture.h"
+#include "platform/ui/Canvas.h"
 #include "player/Footsteps.h"
 
 namespace {
@@ -109,6 +112,37 @@ TEST_F(Aiming, TheCrosshairShowsCentredOnceTheCameraReachedTheAimPivot) {
     ASSERT_TRUE(aim->CrosshairRect(1281, 721, r)) << "halves of the screen in whole pixels";
     EXPECT_EQ(r.x, 640 - r.width / 2);
     EXPECT_EQ(r.y, 360 - r.height / 2);
+}
+
+// The crosshair grows with the screen as the HUD's canvases (reference
+// 1280 x 720, halfway between width and height) do: a phone held sideways
+// (2400 x 1080) shows it as large beside the HUD as a desktop window.
+TEST_F(Aiming, TheCrosshairScalesWithTheScreenAsTheHudDoes) {
+    aim->SetAiming(true);
+    Run(1.7f);
+    Rect desk, phone, tablet;
+    ASSERT_TRUE(aim->CrosshairRect(1280, 720, desk));
+    ASSERT_TRUE(aim->CrosshairRect(2400, 1080, phone));
+    ASSERT_TRUE(aim->CrosshairRect(2560, 1440, tablet));
+    EXPECT_FLOAT_EQ(desk.width, static_cast<float>(aim->crosshair->Width())) << "its own size at the reference";
+    struct Case {
+        Rect r;
+        int w, h;
+    };
+    for (const Case& c : {Case{phone, 2400, 1080}, Case{tablet, 2560, 1440}}) {
+        SCOPED_TRACE(c.w);
+        Screen::Set(c.w, c.h);
+        SceneObject* o = engine->CreateObject("HudLike");
+        auto* canvas = o->AddComponent<Canvas>();
+        canvas->scaleMode = Canvas::ScaleMode::ScaleWithScreenSize;
+        canvas->referenceResolution = {1280, 720};
+        canvas->matchWidthOrHeight = 0.5f;
+        EXPECT_NEAR(c.r.width / desk.width, canvas->ScaleFactor(), 1e-3f);
+        EXPECT_NEAR(c.r.height / desk.height, canvas->ScaleFactor(), 1e-3f);
+        EXPECT_NEAR(c.r.x + c.r.width / 2, c.w / 2, 0.5f) << "still centred";
+        EXPECT_NEAR(c.r.y + c.r.height / 2, c.h / 2, 0.5f);
+    }
+    Screen::Set(1280, 720);
 }
 
 TEST_F(Aiming, AimingTurnsThePlayerWithTheCameraYaw) {
