@@ -119,6 +119,7 @@ TEST_F(Retaliation, ARiflemanShotInTheBackByThePlayerTurnsAndShootsItBack) {
     brain->patrolWayPoints = {npc->GetTransform().Position()};  // it stands where it is put
     Run(0.1f);
     auto* npcHealth = npc->GetComponent<EnemyAI::EnemyHealth>();
+    npcHealth->health = 1000;  // a head shot does not end the test
     const float before = npcHealth->health;
 
     shoot->SetShooting(true);
@@ -207,6 +208,7 @@ TEST_F(Retaliation, TheHurtNpcsGroupAndAlliesNearItJoinOthersKeepTheirOwnFights)
     };
     std::vector<SceneObject*> others;
     for (const Case& c : cases) others.push_back(Npc("pistol_fighter", c.at, 0, c.group));
+    health->health = 1e6f;  // three of them shoot well: the player outlives the test
     Run(0.1f);
     Hit(hurt, player);
     EXPECT_EQ(Brain(hurt)->retaliationTarget.Get(), player);
@@ -279,8 +281,11 @@ TEST_F(Retaliation, AFrozenNpcShotByThePlayerDoesNothing) {
     SceneObject* npc = Npc("rifleman", {0, 0, 8}, 180, 0);
     SceneObject* comrade = Npc("rifleman", {3, 0, 8}, 180, 0);
     Run(0.1f);
-    npc->AddComponent<Freeze>()->FreezeObject(false);
-    comrade->AddComponent<Freeze>()->FreezeObject(false);
+    for (SceneObject* o : {npc, comrade}) {
+        auto* ice = o->AddComponent<Freeze>();
+        ice->Initialize();  // as the freeze tool readies what it freezes
+        ice->FreezeObject(false);
+    }
     Hit(npc, player);
     EXPECT_FALSE(Brain(npc)->retaliationTarget);
     EXPECT_FALSE(Brain(comrade)->retaliationTarget) << "ice does not rally";
