@@ -2,6 +2,7 @@
 // The sandbox level with its "Who would win?" panel running its fights on a
 // stand-in job the test drives (how many finished, whether all have, what
 // Start and Available answer), and helpers that put NPCs into groups.
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -24,15 +25,20 @@ struct StandInJobs {
     int done = 0;
     bool finished = false;
     OddsResult result;
+    // With finishAfter set, each poll finishes one more fight, and that many
+    // polls finish the job with `winners` (as Finish takes them).
+    int polls = 0;
+    int finishAfter = -1;
+    std::vector<int> winners{0};
 
-    // The figures of `runs` fights in which group `winners[i % size]` won fight i
+    // The figures of `runs` fights in which group `outcomes[i % size]` won fight i
     // (-1: undecided), from the spec the panel started.
-    void Finish(const std::vector<int>& winners) {
+    void Finish(const std::vector<int>& outcomes) {
         std::vector<OddsRun> list;
         for (int i = 0; i < runs; ++i) {
             OddsRun r;
             r.seed = static_cast<uint32_t>(i + 1);
-            r.winner = winners[i % winners.size()];
+            r.winner = outcomes[i % outcomes.size()];
             r.undecided = r.winner < 0;
             r.seconds = 20;
             r.timeToWin = r.winner < 0 ? -1 : 12;
@@ -66,7 +72,12 @@ public:
         s_.runs = runs;
         return true;
     }
-    void Poll() override {}
+    void Poll() override {
+        ++s_.polls;
+        if (s_.finishAfter < 0 || s_.finished) return;
+        s_.done = std::min(s_.runs, s_.polls);
+        if (s_.polls >= s_.finishAfter) s_.Finish(s_.winners);
+    }
     void Cancel() override {
         cancelled_ = true;
         ++s_.cancelled;
