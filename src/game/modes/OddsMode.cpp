@@ -216,7 +216,10 @@ int PrepareOddsWorker(const Request& request, AppOptions& app) {
         std::ostringstream replies, errors;
         runner.Run(nlohmann::json::array({{{"cmd", "odds-fight"}}}), replies, errors);
         if (!staged) {
-            std::fprintf(stderr, "sandbox: the fight could not be staged: %s%s\n", why.c_str(), errors.str().c_str());
+            // The runner's own complaint (the level never came up) when the fight had none.
+            if (why.empty()) why = errors.str().empty() ? "the level did not load" : errors.str();
+            while (!why.empty() && why.back() == '\n') why.pop_back();
+            std::fprintf(stderr, "sandbox: the fight could not be staged: %s\n", why.c_str());
             return 1;
         }
         OddsRun run;

@@ -221,14 +221,29 @@ TEST_F(RealOdds, ThreeShortFightsGiveTheSameOddsTwice) {
 }
 
 TEST_F(RealOdds, AWorkerThatCannotRunIsAFailedRun) {
-    OddsJobOptions o = Options();
-    o.extraArgs = {"--no-such-option"};
-    OddsJob job;
-    ASSERT_TRUE(job.Start(spec, 1, o, error)) << error;
-    RunToEnd(job, 120);
-    ASSERT_EQ(job.Result().failed, 1);
-    const std::string& why = job.Result().perRun[0].failure;
-    EXPECT_NE(why.find("exited with status 2"), std::string::npos) << why;
+    OddsSpec unknown;
+    ASSERT_TRUE(OddsSpec::Parse(nlohmann::json::parse(R"({"groups":{"0":["Rifleman",1],"1":["Nobody",1]},"seconds":4})"),
+                                unknown, error));
+    struct Case {
+        const OddsSpec* spec;
+        std::vector<std::string> extraArgs;
+        const char* why;
+    };
+    const Case cases[] = {
+        {&spec, {"--no-such-option"}, "exited with status 2: "},
+        {&unknown, {}, "exited with status 1: sandbox: the fight could not be staged: no NPC named \"Nobody\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        OddsJobOptions o = Options();
+        o.extraArgs = c.extraArgs;
+        OddsJob job;
+        ASSERT_TRUE(job.Start(*c.spec, 1, o, error)) << error;
+        RunToEnd(job, 120);
+        ASSERT_EQ(job.Result().failed, 1);
+        const std::string& why = job.Result().perRun[0].failure;
+        EXPECT_NE(why.find(c.why), std::string::npos) << why;
+    }
 }
 
 }  // namespace
