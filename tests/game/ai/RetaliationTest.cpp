@@ -35,6 +35,7 @@ protected:
         gc->AddComponent<GroupManager>();
         auto* alertManager = gc->AddComponent<AlertManagement>();
         alertManager->alertRadius = 15;  // as the level sets it
+        alertManager->alertMask = LayerMask::Only(0);
         health = player->GetComponent<PlayerHealth>();
         ASSERT_TRUE(health);
     }
@@ -227,6 +228,24 @@ TEST_F(Retaliation, TheHurtNpcsGroupAndAlliesNearItJoinOthersKeepTheirOwnFights)
     EXPECT_EQ(Brain(others[0])->aimTarget.Get(), player);
     EXPECT_EQ(Brain(others[2])->aimTarget.Get(), player);
     EXPECT_NE(Brain(others[3])->aimTarget.Get(), player);
+}
+
+TEST_F(Retaliation, AnNpcFightingThePlayerHearsItsShotsComeFromThePlayerNotFromTheCamera) {
+    // The player's gun sends its alert from the camera, two metres behind and
+    // above the player; an NPC aiming there would shoot over the player's head.
+    SceneObject* fighter = Npc("rifleman", {2, 0, 8}, 180, 0);
+    SceneObject* other = Npc("rifleman", {-2, 0, 8}, 180, 1);
+    SceneObject* otherEnemy = Npc("pistol_fighter", {-2, 0, 20}, 0, 2);
+    Run(0.1f);
+    Hit(fighter, player);
+    Brain(other)->aimTarget = otherEnemy;
+    for (StateController* b : {Brain(fighter), Brain(other)}) b->SetEnabled(false);  // only the alert moves them
+    const Vector3 camera = player->GetTransform().Position() + Vector3(0.4f, 1.7f, -2);
+    engine->FindWithTag("GameController")->GetComponent<AlertManagement>()->AlertNearby(camera, camera, 0);
+    EXPECT_TRUE(Brain(fighter)->variables.hearAlert);
+    EXPECT_EQ(Brain(fighter)->personalTarget, player->GetTransform().Position()) << "where the player stands";
+    EXPECT_TRUE(Brain(other)->variables.hearAlert);
+    EXPECT_EQ(Brain(other)->personalTarget, camera) << "an NPC busy with another goes to look where the shot came from";
 }
 
 TEST_F(Retaliation, ABrawlerHurtByThePlayerChasesAndPunchesIt) {
