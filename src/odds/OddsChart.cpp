@@ -117,18 +117,24 @@ std::pair<std::string, std::string> SplitLabel(const std::string& label) {
 }
 
 // The longest label that fits `width` at `size`, cut with "..." when needed.
-std::string Fit(const std::string& text, int size, float width) {
-    if (Canvas::TextWidth(text, size) <= width) return text;
+std::string Fit(const std::string& text, int size, float width, bool bold = false) {
+    if (Canvas::TextWidth(text, size, bold) <= width) return text;
     std::string cut = text;
-    while (!cut.empty() && Canvas::TextWidth(cut + "...", size) > width) cut.pop_back();
+    while (!cut.empty() && Canvas::TextWidth(cut + "...", size, bold) > width) cut.pop_back();
     return cut + "...";
+}
+
+// A group's colour made light enough to read as text on the dark panels.
+Color TextColour(Color c) {
+    const float mix = 0.35f;
+    return {c.r + (1 - c.r) * mix, c.g + (1 - c.g) * mix, c.b + (1 - c.b) * mix, 1};
 }
 }  // namespace
 
 OddsChart::OddsChart(const OddsResult& result, std::string title, int width, int height)
     : result_(result), title_(std::move(title)), width_(std::max(width, 400)), height_(std::max(height, 300)) {
     const float w = static_cast<float>(width_), h = static_cast<float>(height_);
-    const float top = 118, bottom = h - 120;
+    const float top = 140, bottom = h - 120;
     const float split = std::round(w * 0.42f);
     bars_ = Rect(80, top, split - 80 - 30, bottom - top);
     curves_ = Rect(split + 70, top, w - split - 70 - 40, bottom - top);
@@ -168,7 +174,7 @@ Texture OddsChart::Draw() const {
     Canvas c(image);
     const float w = static_cast<float>(width_), h = static_cast<float>(height_);
 
-    c.Text(title_, w / 2, 22, 30, kText, TextAnchor::UpperCenter, true);
+    c.Text(Fit(title_, 30, w - 40, true), w / 2, 16, 30, kText, TextAnchor::UpperCenter, true);
     std::string footer = std::to_string(result_.runs) + " runs: " + std::to_string(result_.completed) + " fought, " +
                          std::to_string(result_.undecided) + " undecided (time up), " +
                          std::to_string(result_.noneStanding) + " with nobody left, " +
@@ -177,8 +183,8 @@ Texture OddsChart::Draw() const {
 
     // ---- left: win rates ----
     const Rect b = bars_;
-    c.Fill(Rect(b.x - 60, b.y - 58, b.width + 80, b.height + 144), kPanel);
-    c.Text("Win rate, with its 95% interval", b.x - 50, b.y - 50, 19, kText, TextAnchor::UpperLeft, true);
+    c.Fill(Rect(b.x - 60, b.y - 80, b.width + 80, b.height + 166), kPanel);
+    c.Text("Win rate, with its 95% interval", b.x - 50, b.y - 72, 19, kText, TextAnchor::UpperLeft, true);
     for (int pct = 0; pct <= 100; pct += 20) {
         float y = RateY(pct / 100.0);
         c.Fill(b.x, y, b.xMax(), y + 1, kGrid);
@@ -201,8 +207,8 @@ Texture OddsChart::Draw() const {
         c.Text(Format("%.0f", iv.low * 100) + "-" + Format("%.0f%%", iv.high * 100), cx, hi - 6, 13, kDim,
                TextAnchor::LowerCenter);
         float slotWidth = bars_.width / static_cast<float>(result_.groups.size() + (result_.undecided > 0 ? 1 : 0));
-        c.Text(Fit(name, 16, slotWidth - 6), cx, b.yMax() + 10, 16, colour.a > 0 ? colour : kText,
-               TextAnchor::UpperCenter, true);
+        c.Text(Fit(name, 16, slotWidth - 6, true), cx, b.yMax() + 10, 16, TextColour(colour), TextAnchor::UpperCenter,
+               true);
         c.Text(Fit(detail, 14, slotWidth - 6), cx, b.yMax() + 32, 14, kText, TextAnchor::UpperCenter);
         c.Text(Fit(figures, 13, slotWidth - 6), cx, b.yMax() + 52, 13, kDim, TextAnchor::UpperCenter);
     };
@@ -225,8 +231,8 @@ Texture OddsChart::Draw() const {
 
     // ---- right: mean survivors over time ----
     const Rect r = curves_;
-    c.Fill(Rect(r.x - 60, r.y - 58, r.width + 80, r.height + 144), kPanel);
-    c.Text("Mean survivors over time", r.x - 50, r.y - 50, 19, kText, TextAnchor::UpperLeft, true);
+    c.Fill(Rect(r.x - 60, r.y - 80, r.width + 80, r.height + 166), kPanel);
+    c.Text("Mean survivors over time", r.x - 50, r.y - 72, 19, kText, TextAnchor::UpperLeft, true);
     size_t samples = 0;
     double top = 1;
     for (const OddsGroupFigures& f : result_.groups) {
@@ -264,19 +270,32 @@ Texture OddsChart::Draw() const {
             c.Line(X((k - 1) * result_.sampleSeconds), Y(f.meanCurve[k - 1]), X(k * result_.sampleSeconds),
                    Y(f.meanCurve[k]), 3.0f, f.colour);
     }
-    // The legend, in the top right corner of the plot.
+    // The legend, in the corner of the plot the curves cross least.
     if (!result_.groups.empty()) {
         float lw = 0;
         for (const OddsGroupFigures& f : result_.groups) lw = std::max(lw, Canvas::TextWidth(f.label, 15));
         lw = std::min(lw + 44, r.width - 20);
         const float lh = 26.0f * static_cast<float>(result_.groups.size()) + 14;
-        const float lx = r.xMax() - lw - 10, ly = r.y + 10;
-        c.Fill(Rect(lx, ly, lw, lh), Color{0.08f, 0.09f, 0.11f, 0.85f});
+        const Rect corners[] = {Rect(r.xMax() - lw - 10, r.y + 10, lw, lh), Rect(r.xMax() - lw - 10, r.yMax() - lh - 10, lw, lh),
+                                Rect(r.x + 10, r.yMax() - lh - 10, lw, lh), Rect(r.x + 10, r.y + 10, lw, lh)};
+        Rect legend = corners[0];
+        int fewest = -1;
+        for (const Rect& corner : corners) {
+            int crossing = 0;
+            for (const OddsGroupFigures& f : result_.groups)
+                for (size_t k = 0; k < f.meanCurve.size(); ++k)
+                    crossing += corner.Contains(X(k * result_.sampleSeconds), Y(f.meanCurve[k]));
+            if (fewest < 0 || crossing < fewest) {
+                fewest = crossing;
+                legend = corner;
+            }
+        }
+        c.Fill(legend, Color{0.08f, 0.09f, 0.11f, 0.85f});
         for (size_t g = 0; g < result_.groups.size(); ++g) {
             const OddsGroupFigures& f = result_.groups[g];
-            float y = ly + 7 + 26.0f * static_cast<float>(g) + 13;
-            c.Line(lx + 10, y, lx + 30, y, 3.0f, f.colour);
-            c.Text(Fit(f.label, 15, lw - 44), lx + 38, y, 15, kText, TextAnchor::MiddleLeft);
+            float y = legend.y + 7 + 26.0f * static_cast<float>(g) + 13;
+            c.Line(legend.x + 10, y, legend.x + 30, y, 3.0f, f.colour);
+            c.Text(Fit(f.label, 15, lw - 44), legend.x + 38, y, 15, kText, TextAnchor::MiddleLeft);
         }
     }
     return image;
