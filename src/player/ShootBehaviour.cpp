@@ -31,6 +31,8 @@ SceneObject* ObjectOf(Transform* t) { return t ? &t->Owner() : nullptr; }
 constexpr float kShotRange = 500.0f;
 // A projectile appears this far along the aim, clear of the player.
 constexpr float kProjectileStart = 2.0f;
+// Scenery nearer than kProjectileStart: the projectile starts this far short of it.
+constexpr float kProjectileClearance = 0.3f;
 // The push a projectile gets for one physics step.
 constexpr float kProjectileForce = 1000.0f;
 // Below this the flash goes and follow-up shots may fire; at the lower one the timer stops.
@@ -310,8 +312,20 @@ void ShootBehaviour::ShootWeapon(int weapon, bool firstShot) {
     if (!IsHitScan(w->mode)) {
         Audio::PlayClipAtPoint(w->shotSound, muzzlePos, 5.0f);
         if (const Template* bullet = w->bulletObject.Get()) {
+            // Started beyond scenery nearer than its usual start (the ground
+            // under a low camera, a wall in the character's face), a projectile
+            // would fly on out of the level; just short of it, it strikes it.
+            float start = kProjectileStart;
+            for (const RaycastHit& near : Physics::RaycastAll(origin, dir, kProjectileStart, shotMask)) {
+                if (!near.collider) continue;
+                const SceneObject* top = &near.collider->Owner();
+                while (top->Parent()) top = top->Parent();
+                if (top == &Owner()) continue;  // the character's own parts and what it holds
+                start = std::max(0.0f, near.distance - kProjectileClearance);
+                break;
+            }
             SceneObject* projectile =
-                Instantiate(bullet, origin + dir * kProjectileStart, Quaternion::LookRotation(dir, Vector3::up()));
+                Instantiate(bullet, origin + dir * start, Quaternion::LookRotation(dir, Vector3::up()));
             // The syringe gun loads its dart with the syringe it carries; a dart
             // that knows how hears it by name.
             if (projectile && w->mode == WeaponMode::SYRINGE) projectile->SendMessage("LoadFromGun", MessageArg(w));
