@@ -2,6 +2,7 @@
 // --odds-worker: one such run, in the level, its result as one JSON line.
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -24,6 +25,10 @@ namespace fs = std::filesystem;
 namespace run_modes {
 namespace {
 constexpr int kMaxRuns = 10000;
+
+// Set by ctrl+c: the runs stop, their folders go, and the odds so far are printed.
+volatile std::sig_atomic_t interrupted = 0;
+extern "C" void OnInterrupt(int) { interrupted = 1; }
 
 // Names the content must hold for the fight, checked before any worker
 // starts: the catalogue's NPC names and the props' template files.
@@ -162,16 +167,24 @@ int RunOdds(const Request& request, const AppOptions& app) {
     }
     const auto started = std::chrono::steady_clock::now();
     Progress progress(request.runs);
+    interrupted = 0;
+    auto previous = std::signal(SIGINT, OnInterrupt);
     while (!job.Finished()) {
+        if (interrupted) {
+            job.Cancel();
+            break;
+        }
         job.Poll();
         progress.Show(job.Done(), job.Result().failed, job.Running());
         if (!job.Finished()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     progress.End();
+    std::signal(SIGINT, previous == SIG_ERR ? SIG_DFL : previous);
+    if (job.Cancelled()) std::fprintf(stderr, "odds: stopped after %d of %d runs\n", job.Done(), request.runs);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const OddsResult& result = job.Result();
     PrintResult(result, std::cout);
-    std::fprintf(stderr, "odds: %d runs in %.1f s\n", request.runs, wall);
+    std::fprintf(stderr, "odds: %d runs in %.1f s\n", job.Done(), wall);
     if (!request.plot.empty()) {
         std::string title = "Who would win?";
         for (size_t g = 0; g < spec.groups.size(); ++g) {
@@ -183,6 +196,7 @@ int RunOdds(const Request& request, const AppOptions& app) {
             return 1;
         }
     }
+    if (job.Cancelled()) return 130;
     return result.completed == 0 ? 1 : 0;
 }
 

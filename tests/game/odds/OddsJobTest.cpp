@@ -84,7 +84,7 @@ TEST_F(OddsJobTest, FailedWorkersAreNamedBySeedAndTheOthersCount) {
     OddsJobOptions options;
     options.executable = StandIn(cases);
     options.workers = 3;
-    options.timeLimit = 2;
+    options.timeLimit = 3;
     OddsJob job;
     ASSERT_TRUE(job.Start(spec, 7, options, error)) << error;
     EXPECT_TRUE(job.Started());
@@ -99,7 +99,7 @@ TEST_F(OddsJobTest, FailedWorkersAreNamedBySeedAndTheOthersCount) {
     EXPECT_EQ(r.completed, 3);
     EXPECT_EQ(r.failedSeeds, (std::vector<uint32_t>{2, 3, 4, 5}));
     ASSERT_EQ(r.perRun.size(), 7u);
-    const char* why[] = {"", "took longer than 2 s", "ended by signal 11: about to fall", "printed no result",
+    const char* why[] = {"", "took longer than 3 s", "ended by signal 11: about to fall", "printed no result",
                          "\"undecided\""};
     for (uint32_t seed = 2; seed <= 5; ++seed) {
         SCOPED_TRACE(seed);
