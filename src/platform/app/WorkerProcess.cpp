@@ -173,7 +173,7 @@ bool WorkerProcess::Poll() {
     Drain();
     int status = 0;
     pid_t r = ::waitpid(pid_, &status, WNOHANG);
-    if (r == 0) return true;
+    if (r == 0 || (r < 0 && errno == EINTR)) return true;
     if (r == pid_) {
         if (WIFEXITED(status)) exitCode_ = WEXITSTATUS(status);
         if (WIFSIGNALED(status)) signal_ = WTERMSIG(status);
