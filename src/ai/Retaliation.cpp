@@ -77,6 +77,11 @@ bool RetaliateAgainst(StateController& victim, SceneObject* attacker) {
     return true;
 }
 
+LayerMask FightingBackMask(const StateController& c) {
+    SceneObject* player = c.retaliationTarget.Get();
+    return player && c.aimTarget.Get() == player ? LayerMask::Only(player->Layer()) : LayerMask::Nothing();
+}
+
 bool KeepRetaliation(StateController& c) {
     SceneObject* player = c.retaliationTarget.Get();
     if (!player) {

@@ -4,6 +4,10 @@
 // hurts (a bullet, a rocket's blast, a dart: every hit that names the player
 // as its origin) takes the player as its retaliation target:
 //
+// - its senses and shots reach the player's layer while the player is its
+//   enemy (FightingBackMask); other NPCs' masks stay as their stats give
+//   them, so fights among NPCs go exactly as they did, their stray shots
+//   passing the player by;
 // - at once its enemy (aimTarget) is the player and its attention turns to
 //   where the player stands; the hurt flag it already raises sends it to
 //   cover, and from there it peeks, shoots, advances and searches as it does
@@ -22,6 +26,7 @@
 // A frozen NPC (its brain switched off) neither takes the player nor joins.
 // NPC-against-NPC hits (origins with a group) and hits without an origin
 // (barrels, hazards) never start a retaliation.
+#include "platform/math/LayerMask.h"
 #include "platform/scene/Object.h"
 
 class SceneObject;
@@ -50,6 +55,11 @@ bool RetaliateAgainst(StateController& victim, SceneObject* attacker);
 // One NPC taking the player as its retaliation target: its enemy becomes
 // the player and, when `alert`, it hears an alert at the player's position.
 void TakeRetaliationTarget(StateController& npc, SceneObject& player, bool alert);
+
+// The layer of the player while `controller` fights back at it (its enemy is
+// its retaliation target), for its senses' and shots' masks to add; no
+// layer otherwise.
+LayerMask FightingBackMask(const StateController& controller);
 
 // The enemy draw's first step: true (the enemy set to the player) while the
 // NPC keeps its retaliation target; false when it has none or lets it go

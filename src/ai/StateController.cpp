@@ -8,6 +8,7 @@
 #include "ai/EnemyAnimation.h"
 #include "ai/EnemyChoice.h"
 #include "ai/GeneralStats.h"
+#include "ai/Retaliation.h"
 #include "health/HealthManager.h"
 #include "platform/anim/AnimationController.h"
 #include "platform/log/Log.h"
@@ -240,6 +241,7 @@ bool StateController::DebugMarker(Vector3& centre, float& radius, Color& colour)
 bool Decision::CheckTargetsInRadius(StateController& controller, float radius, const HandeTargets& handleTargets) {
     if (!EnemyIsLive(controller.aimTarget)) return false;
     LayerMask mask = controller.generalStats ? controller.generalStats->targetMask : LayerMask();
+    mask = mask | FightingBackMask(controller);
     std::vector<Collider*> found = Physics::OverlapSphere(controller.GetTransform().Position(), radius, mask);
     return handleTargets(controller, !found.empty(), found);
 }

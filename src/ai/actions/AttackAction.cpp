@@ -5,6 +5,7 @@
 #include "ai/ClassStats.h"
 #include "ai/EnemyAnimation.h"
 #include "ai/GeneralStats.h"
+#include "ai/Retaliation.h"
 #include "ai/StateController.h"
 #include "ai/actions/ShotTracer.h"
 #include "health/HealthManager.h"
@@ -120,7 +121,8 @@ bool AttackAction::ShotRayAt(const StateController& c, Vector3 at, Vector3& dir,
     // The physics layer reads a zero length as "as far as it goes"; a shot of
     // no range reaches nothing.
     if (c.viewRadius <= 0 || dir == Vector3::zero()) return false;
-    const LayerMask mask = c.generalStats ? c.generalStats->shotMask : LayerMask();
+    // Shots of an NPC fighting back at the player can strike the player's layer too.
+    const LayerMask mask = (c.generalStats ? c.generalStats->shotMask : LayerMask()) | EnemyAI::FightingBackMask(c);
     return Physics::Raycast(m.position, dir, hit, c.viewRadius, mask);
 }
 

@@ -49,7 +49,8 @@ public:
     // The spread ray of a shot: from the muzzle towards the aim point
     // (EnemyAI::AimPoint: personalTarget raised to the enemy's body),
     // turned by two draws in [-shotErrorRate, shotErrorRate] along the NPC's
-    // right and up axes, viewRadius long, on generalStats.shotMask. Gives the
+    // right and up axes, viewRadius long, on generalStats.shotMask (with the
+    // player's layer while the NPC fights back at it). Gives the
     // unit direction (zero when degenerate) and whether it hit.
     static bool ShotRay(const EnemyAI::StateController& controller, Vector3& dir, RaycastHit& hit);
     // The same ray towards `at` instead; an infinite `at` gives no ray.

@@ -1,6 +1,7 @@
 #include "SenseQuery.h"
 
 #include "ai/GeneralStats.h"
+#include "ai/Retaliation.h"
 #include "ai/StateController.h"
 #include "health/HealthManager.h"
 #include "platform/physics/Physics.h"
@@ -18,6 +19,8 @@ bool EnemyIsLive(const EnemyAI::StateController& controller) {
 
 Collider* FirstTarget(const EnemyAI::StateController& controller, float radius) {
     LayerMask mask = controller.generalStats ? controller.generalStats->targetMask : LayerMask();
+    // An NPC fighting back at the player senses the player's layer too.
+    mask = mask | EnemyAI::FightingBackMask(controller);
     return Physics::OverlapSphereFirst(controller.GetTransform().Position(), radius, mask);
 }
 

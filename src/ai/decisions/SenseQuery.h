@@ -18,8 +18,9 @@ namespace SenseQuery {
 // hierarchy root); the senses ask nothing otherwise.
 bool EnemyIsLive(const EnemyAI::StateController& controller);
 
-// The first collider on the NPC's target mask within `radius` of it, in the
-// physics world's listing order; null when there is none.
+// The first collider on the NPC's target mask (with the player's layer while
+// it fights back at the player) within `radius` of it, in the physics
+// world's listing order; null when there is none.
 Collider* FirstTarget(const EnemyAI::StateController& controller, float radius);
 
 // An NPC its bot optimizer has switched off is far from the player: its

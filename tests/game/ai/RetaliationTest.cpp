@@ -277,10 +277,13 @@ TEST_F(Retaliation, TheTargetIsDroppedWhenThePlayerGoesOutOfReach) {
 // ---- who leaves the player alone ---------------------------------------------------
 
 TEST_F(Retaliation, NpcsThePlayerNeverHurtIgnoreItAndFightEachOther) {
-    // Two groups facing each other with the player between them, and hits
-    // that carry no player: another NPC's, and an origin-less blast's.
+    // Two groups facing each other with the player standing in their line
+    // of fire, and hits that carry no player: another NPC's, and an
+    // origin-less blast's. Their shots pass the player by.
     SceneObject* red = Npc("rifleman", {-8, 0, 6}, 90, 0);
     SceneObject* blue = Npc("rifleman", {8, 0, 6}, -90, 1);
+    body->SetKinematic(true);
+    player->GetTransform().SetPosition({0, 0, 6});
     Run(0.1f);
     Hit(red, blue);
     Hit(blue, nullptr);
@@ -294,6 +297,7 @@ TEST_F(Retaliation, NpcsThePlayerNeverHurtIgnoreItAndFightEachOther) {
     EXPECT_EQ(Brain(red)->aimTarget.Get(), blue);
     EXPECT_EQ(Brain(blue)->aimTarget.Get(), red);
     EXPECT_LT(blue->GetComponent<EnemyAI::EnemyHealth>()->health, 90) << "they fought each other";
+    EXPECT_FLOAT_EQ(health->health, health->TotalHealth()) << "no stray shot struck the player";
 }
 
 TEST_F(Retaliation, AFrozenNpcShotByThePlayerDoesNothing) {
