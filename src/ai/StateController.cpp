@@ -220,6 +220,10 @@ bool StateController::BlockedSight() {
     checkedOnLoop = true;
     Vector3 eye = GetTransform().Position() + Vector3(0, generalStats ? generalStats->aboveCoverHeight : 0, 0);
     Vector3 target = aimTarget ? aimTarget->GetTransform().Position() : Vector3::zero();
+    // The player's feet sit a hair into the floor, so a line to them always
+    // ends in the ground: an NPC fighting back looks at the player's body,
+    // where its shots go too.
+    if (SceneObject* player = retaliationTarget.Get(); player && aimTarget.Get() == player) target = BodyCentre(*player);
     LayerMask mask = generalStats ? (generalStats->coverMask | generalStats->obstacleMask)
                                   : LayerMask();
     Vector3 d = target - eye;

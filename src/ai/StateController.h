@@ -108,7 +108,8 @@ public:
     // Whether another controller's claimed spot lies within `margin` of `spot`.
     bool IsNearOtherSpot(Vector3 spot, float margin) const;
     // Whether cover or an obstacle stands between the NPC's eyes and its
-    // enemy; one ray per frame tick, the answer cached for the rest of it.
+    // enemy (its position; the player's body while fighting back at it);
+    // one ray per frame tick, the answer cached for the rest of it.
     bool BlockedSight();
     int MagazineSize() const { return magBullets; }
     bool AiActive() const { return aiActive; }

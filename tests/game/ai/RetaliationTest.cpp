@@ -248,6 +248,22 @@ TEST_F(Retaliation, AnNpcFightingThePlayerHearsItsShotsComeFromThePlayerNotFromT
     EXPECT_EQ(Brain(other)->personalTarget, camera) << "an NPC busy with another goes to look where the shot came from";
 }
 
+TEST_F(Retaliation, AnNpcFightingThePlayerSeesItUnlessSomethingStandsBetween) {
+    // The player's feet rest a hair into the ground, as in the level, where
+    // a line to them would end in the floor and never see it.
+    body->SetKinematic(true);
+    player->GetTransform().SetPosition({0, -0.0025f, 0});
+    SceneObject* npc = Npc("rifleman", {0, 0, 10}, 180, 0);
+    Run(0.1f);
+    Hit(npc, player);
+    StateController* brain = Brain(npc);
+    Run(kFrame);
+    EXPECT_FALSE(brain->BlockedSight()) << "in the open";
+    Box("Wall", {0, 1.5f, 5}, {4, 3, 0.5f});
+    Run(kFrame);  // the cached answer of the last tick goes
+    EXPECT_TRUE(brain->BlockedSight()) << "behind a wall";
+}
+
 TEST_F(Retaliation, ABrawlerHurtByThePlayerChasesAndPunchesIt) {
     SceneObject* npc = Npc("brawler", {0, 0, 7}, 0, 0);
     Run(0.1f);
