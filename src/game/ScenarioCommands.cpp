@@ -12,6 +12,7 @@
 #include "game/ScenarioMenuCommands.h"
 #include "game/ScenarioPlayerCommands.h"
 #include "game/ScenarioToolCommands.h"
+#include "game/ScenarioWheelCommands.h"
 #include "game/ScenarioWeaponCommands.h"
 #include "game/ScenarioSyringeCommands.h"
 #include "game/ScenarioSaveCommands.h"
@@ -485,4 +486,5 @@ void RegisterScenarioCommands(ScenarioRunner& runner) {
     RegisterSandboxCommands(runner);
     RegisterHashCommands(runner);
     RegisterOddsCommands(runner);
+    RegisterWheelCommands(runner);
 }
