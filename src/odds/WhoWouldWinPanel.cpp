@@ -1,10 +1,12 @@
 #include "WhoWouldWinPanel.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
 #include "menus/MenuNavigation.h"
+#include "platform/input/Input.h"
 #include "platform/log/Check.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Engine.h"
@@ -143,6 +145,7 @@ void WhoWouldWinPanel::VisitFields(FieldVisitor& v) {
     v("runChoices", runChoices);
     v("fightSeconds", fightSeconds, Between(1, kOddsMaxSeconds));
     v("workers", workers, Between(0, 256));
+    v("openKey", openKey);
 }
 
 void WhoWouldWinPanel::OnCreate() {
@@ -293,6 +296,10 @@ void WhoWouldWinPanel::Tick() {
     }
     if (!tabsWired_ || !savesWired_) WireHeader();
     if (!menuOpen && IsOpen()) SetOpen(false);
+    else if (menuOpen && !openKey.empty() && Input::GetKeyDown(openKey)) {
+        Click();
+        SetOpen(!IsOpen());
+    }
 
     if (state_ == State::Running && job_) {
         job_->Poll();
@@ -349,6 +356,8 @@ void WhoWouldWinPanel::Build() {
     SceneObject* left = Box(panel, "Setup", {0, 0}, {0.44f, 1}, {0, 0}, {-28, -28});
     SceneObject* title = Box(left, "Title", {0, 1}, {1, 1}, {0, -22}, {0, 44});
     Text(title, "WHO WOULD WIN?", 30, kTitle, TextAnchor::MiddleLeft, true);
+    SceneObject* hint = Box(left, "Hint", {0, 1}, {1, 1}, {0, -22}, {0, 44});
+    hint_.Reset(Text(hint, "", 14, kSoft, TextAnchor::MiddleRight));
     SceneObject* sub = Box(left, "Subtitle", {0, 1}, {1, 1}, {0, -58}, {0, 26});
     Text(sub, "The groups in the level fight it out, again and again", 16, kSoft, TextAnchor::MiddleLeft);
 
@@ -407,6 +416,11 @@ void WhoWouldWinPanel::Build() {
     nav->panels = {Ref<SceneObject>(panel)};
     navigation_.Reset(nav);
 
+    if (Label* l = hint_.Get()) {
+        std::string key = openKey;
+        for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        l->SetText(key.empty() ? "Esc to close" : key + " or Esc to close");
+    }
     ShowRoster();
     ShowControls();
     ShowOdds();

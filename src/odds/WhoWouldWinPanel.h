@@ -16,8 +16,9 @@
 // no worker outlives it; figures of a finished job stay until the next RUN.
 // The other header tabs (the categories, SAVES) close the panel, and opening
 // it closes the SAVES panel, so one panel shows over the shelf at a time.
-// Mouse, finger and keys all work it: the arrow keys move the focus between
-// its buttons, Enter presses, Escape closes the menu and so the panel.
+// Mouse, finger and keys all work it: O (openKey) opens and closes it while
+// the menu is open, the arrow keys move the focus between its buttons, Enter
+// presses, Escape closes the menu and so the panel.
 //
 // Everything is built in code under the object's own canvas; sizes are
 // canvas units of a 1280 x 720 reference, large enough for a finger.
@@ -52,6 +53,9 @@ public:
     float fightSeconds = 60;
     // Workers at once (0: one per core).
     int workers = 0;
+    // While the spawn menu is open this key opens and closes the panel, as
+    // a tap on its tab does (none: the tab alone).
+    std::string openKey = "o";
 
     // How fights are run; unset: worker processes of this game
     // (MakeWorkerOddsJob). Tests put in their own.
@@ -115,7 +119,7 @@ private:
 
     Ref<SceneObject> tab_, panel_, rosterList_, figuresList_, progress_, runButton_, cancelButton_;
     Ref<Image> progressFill_;
-    Ref<Label> message_label_, rosterNote_, footer_, idleNote_;
+    Ref<Label> message_label_, rosterNote_, footer_, idleNote_, hint_;
     std::vector<Ref<SceneObject>> runChoiceButtons_;
     Ref<MenuNavigation> navigation_;
     std::unique_ptr<WhoWouldWinJob> job_;

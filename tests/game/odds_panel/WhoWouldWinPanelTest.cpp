@@ -220,9 +220,18 @@ TEST_F(WhoWouldWinPanelTest, AJobThatWillNotStartIsNamedInThePanel) {
     EXPECT_TRUE(Shown("WhoWouldWinPanel/Setup/Buttons/Run")) << "the player may try again";
 }
 
-TEST_F(WhoWouldWinPanelTest, TheKeysMoveTheFocusPressRunAndCancelAndEscapeCloses) {
+TEST_F(WhoWouldWinPanelTest, TheKeysOpenItMoveTheFocusPressRunAndCancelAndEscapeCloses) {
     TwoGroups();
-    OpenPanel();
+    Key("o");
+    EXPECT_FALSE(panel->IsOpen()) << "only while the menu is open";
+    OpenMenu();
+    Key("o");
+    ASSERT_TRUE(panel->IsOpen());
+    Key("o");
+    EXPECT_FALSE(panel->IsOpen());
+    EXPECT_TRUE(spawner->IsMenuOpen()) << "the key closes only the panel";
+    Key("o");
+    ASSERT_TRUE(panel->IsOpen());
     Button* run = At("WhoWouldWinPanel/Setup/Buttons/Run")->GetComponent<Button>();
     EXPECT_EQ(Selectable::Focused(), run) << "RUN leads";
     Key("up");  // to the nearest count above
