@@ -171,6 +171,7 @@ void InteractiveWeapon::PickUp(bool ignorePickapable) {
         }
         if (!inventory) return;
     }
+    ownScale_ = GetTransform().LossyScale();
     if (PhysicsBody* body = rbody.Get()) body->SetKinematic(true);
     if (BoxCollider* box = col.Get()) box->SetEnabled(false);
     inventory->AddWeapon(this);
@@ -195,6 +196,7 @@ void InteractiveWeapon::Drop() {
     t.SetPosition(t.Position() + Vector3::up());
     if (PhysicsBody* body = rbody.Get()) body->SetKinematic(false);
     t.SetParent(nullptr);
+    t.SetLocalScale(ownScale_);
     AddPickUpZone();
     if (BoxCollider* box = col.Get()) box->SetEnabled(true);
 }

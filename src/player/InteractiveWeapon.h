@@ -78,7 +78,9 @@ public:
     void PickUp(bool ignorePickapable = false);
     // Becoming (true) or leaving (false) the active weapon; true plays the pick sound.
     void Toggle(bool active);
-    // Back into the world: one unit up, falling, with a new pick-up zone.
+    // Back into the world: one unit up, falling, with a new pick-up zone, at
+    // the size it had when it was picked up (in a grown or shrunk hand it
+    // took the hand's size).
     void Drop();
 
     // One bullet out of the magazine; false on an empty one (which clicks
@@ -108,4 +110,5 @@ protected:
 private:
     void AddPickUpZone();
     void ShowPrompt(bool shown);
+    Vector3 ownScale_ = Vector3::one();  // its world size when it was picked up
 };
