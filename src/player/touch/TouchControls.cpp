@@ -1,6 +1,8 @@
 #include "TouchControls.h"
 
+#include "health/PlayerHealth.h"
 #include "player/camera/ThirdPersonOrbitCam.h"
+#include "platform/scene/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Graphic.h"
@@ -25,6 +27,7 @@ void TouchControls::OnDestroy() { Input::RemoveFingerHandler(fingerHandler_); }
 
 void TouchControls::OnStart() {
     touchScreen_ = Input::HasTouchScreen();
+    player_.Reset(Engine::Get().FindWithTag("Player"));
     Apply();
 }
 
@@ -38,6 +41,8 @@ void TouchControls::Tick() {
 void TouchControls::Apply() {
     if (Graphic* g = lookArea.Get()) g->raycastTarget = touchSeen_;
     bool keyboard = ThirdPersonOrbitCam::instance && ThirdPersonOrbitCam::instance->isPC;
-    bool show = touchSeen_ || touchScreen_ || !keyboard;
+    const SceneObject* player = player_.Get();
+    const auto* health = player ? player->GetComponent<PlayerHealth>() : nullptr;
+    bool show = (touchSeen_ || touchScreen_ || !keyboard) && !(health && health->IsKilled());
     if (SceneObject* b = buttons.Get(); b && b->ActiveSelf() != show) b->SetActive(show);
 }

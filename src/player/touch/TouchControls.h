@@ -12,6 +12,10 @@
 // axes (a gamepad's left stick and direction pad), so the pad moves the
 // player in touch mode too, sprinting when pushed to the edge as a finger
 // would.
+//
+// Once the player (the object tagged "Player" when the controls start) has
+// died, the stick and the buttons go for the rest of the death fade: the
+// character hears them no more.
 #include "platform/scene/Component.h"
 #include "platform/scene/Object.h"
 
@@ -40,4 +44,5 @@ private:
     bool touchSeen_ = false;
     bool touchScreen_ = false;
     int fingerHandler_ = 0;
+    Ref<SceneObject> player_;
 };

@@ -1,7 +1,7 @@
 // The level's hand as a player meets it: the touch buttons of each mode
 // (FIRE and DROP with a weapon, USE with empty hands), and the hand put away
-// at the player's death (no preview, no weapon strip, no tool controls)
-// until the reloaded level brings it back.
+// at the player's death (no preview, no weapon strip, no tool controls, no
+// on-screen stick and buttons) until the reloaded level brings it back.
 #include "health/PlayerHealth.h"
 #include "hud/WeaponHUD.h"
 #include "platform/scene/Template.h"
@@ -93,6 +93,7 @@ TEST_F(HandModes, DeathPutsTheHandAwayUntilTheLevelReloads) {
     EXPECT_FALSE(At("ScreenHUD/SpawnButton")->ActiveInHierarchy());
     EXPECT_FALSE(At("ScreenHUD/InfoHUD")->ActiveInHierarchy());
     EXPECT_FALSE(WeaponHUD::IsTool) << "the tools' aim lets go";
+    EXPECT_FALSE(At("TouchControls/Controls")->ActiveSelf()) << "the stick and the buttons go too";
 
     // Nothing brings it back during the fade: a new choice, a tool change, the wheel.
     spawner->SelectItemToSpawn(spawner->propsObjects[1].Get(), true);
@@ -112,6 +113,7 @@ TEST_F(HandModes, DeathPutsTheHandAwayUntilTheLevelReloads) {
     EXPECT_TRUE(At("GameController/GeneralUI")->ActiveInHierarchy());
     EXPECT_TRUE(At("ScreenHUD/SpawnButton")->ActiveInHierarchy());
     EXPECT_TRUE(WeaponHUD::IsTool);
+    EXPECT_TRUE(At("TouchControls/Controls")->ActiveSelf());
 }
 
 TEST_F(HandModes, AWeaponInHandAtDeathLeavesNoFireOrDropButtonBehind) {
