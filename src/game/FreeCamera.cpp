@@ -75,6 +75,12 @@ Vector3 FreeCamera::Fly(Vector3 delta) {
         const RaycastHit* nearest = nullptr;
         std::vector<RaycastHit> hits =
             Physics::SphereCastAll(pos, radius, dir, length + kSkin, LayerMask::DefaultQuery(), QueryTriggers::Ignore);
+        // The sweep passes through what the sphere already touches (a camera
+        // taken over a hand's breadth above the ground, or against a wall);
+        // the centre's own ray still meets it, so the camera stops there too.
+        std::vector<RaycastHit> rays =
+            Physics::RaycastAll(pos, dir, length + kSkin, LayerMask::DefaultQuery(), QueryTriggers::Ignore);
+        hits.insert(hits.end(), rays.begin(), rays.end());
         for (const RaycastHit& h : hits)
             if (!h.body && (!nearest || h.distance < nearest->distance)) nearest = &h;
         if (!nearest) {
