@@ -23,6 +23,11 @@ private:
 };
 }  // namespace
 
+int WhoWouldWinWorkers(int authored, unsigned cores) {
+    if (authored > 0) return authored;
+    return cores > 1 ? static_cast<int>(cores) - 1 : 1;
+}
+
 std::unique_ptr<WhoWouldWinJob> MakeWorkerOddsJob(OddsJobOptions options) {
     if (options.assets == OddsJobOptions{}.assets)
         if (Engine* e = Engine::TryGet()) {

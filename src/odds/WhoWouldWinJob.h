@@ -31,6 +31,11 @@ public:
     virtual const OddsResult& Result() const = 0;
 };
 
+// Workers at once for the panel's fights: `authored` when above 0, else one
+// per core but one, so the game itself keeps a core to run on while they
+// fight (one at least; `cores` 0 means the count is unknown).
+int WhoWouldWinWorkers(int authored, unsigned cores);
+
 using WhoWouldWinJobMaker = std::function<std::unique_ptr<WhoWouldWinJob>()>;
 
 // Worker processes of `options.executable` (empty: this process's own

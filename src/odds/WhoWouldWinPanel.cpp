@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <thread>
 
 #include "menus/MenuNavigation.h"
 #include "platform/input/Input.h"
@@ -189,7 +190,7 @@ WhoWouldWinJob* WhoWouldWinPanel::Job() {
         if (makeJob) job_ = makeJob();
         else {
             OddsJobOptions o;
-            o.workers = workers;
+            o.workers = WhoWouldWinWorkers(workers, std::thread::hardware_concurrency());
             job_ = MakeWorkerOddsJob(o);
         }
     }

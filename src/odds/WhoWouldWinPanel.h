@@ -51,7 +51,7 @@ public:
     // and how long one fight may last before it counts as undecided.
     std::vector<int> runChoices{20, 50, 100};
     float fightSeconds = 60;
-    // Workers at once (0: one per core).
+    // Workers at once (0: one per core but one, so the game keeps running smoothly).
     int workers = 0;
     // While the spawn menu is open this key opens and closes the panel, as
     // a tap on its tab does (none: the tab alone).

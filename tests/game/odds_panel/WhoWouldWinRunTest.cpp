@@ -1,6 +1,6 @@
 // The panel's fights run for real: the game itself started as its worker
 // processes through the odds job, to the figures, and a cancel that leaves
-// no worker behind.
+// no worker behind; and how many workers it starts.
 #include <dirent.h>
 #include <unistd.h>
 
@@ -92,5 +92,18 @@ TEST_F(WhoWouldWinRunTest, ClosingTheMenuMidRunLeavesNoWorkerBehind) {
     Key("escape");
     EXPECT_FALSE(panel->IsOpen());
     EXPECT_EQ(LiveChildren(), 0);
+}
+}  // namespace
+
+namespace {
+TEST(WhoWouldWinWorkers, TheGameKeepsACoreUnlessTheCountIsAuthored) {
+    struct Case {
+        int authored;
+        unsigned cores;
+        int workers;
+    };
+    const Case cases[] = {{0, 8, 7}, {0, 2, 1}, {0, 1, 1}, {0, 0, 1}, {3, 8, 3}, {12, 4, 12}};
+    for (const Case& c : cases)
+        EXPECT_EQ(WhoWouldWinWorkers(c.authored, c.cores), c.workers) << c.authored << " authored, " << c.cores << " cores";
 }
 }  // namespace
