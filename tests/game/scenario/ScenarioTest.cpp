@@ -76,7 +76,10 @@ TEST_F(Scenario, ASpawnedFightStartsInTheLevel) {
     ])", 1);
     ASSERT_EQ(lines.size(), 17u);
     for (auto& l : lines) EXPECT_TRUE(l.contains("cmd") && l.contains("t"));
-    EXPECT_NEAR(lines[0]["t"].get<double>(), 0.5, 0.02);
+    // Game time counts from the level's load: the runner first waits out the
+    // loading screen (the icons, eight a frame: three frames more) before the
+    // half second runs.
+    EXPECT_NEAR(lines[0]["t"].get<double>(), 0.55, 0.02);
     auto& props = lines[1]["props"];
     ASSERT_GE(props.size(), 8u);
     EXPECT_EQ(props[0]["name"], "Wooden Crate");
