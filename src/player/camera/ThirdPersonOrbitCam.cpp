@@ -11,6 +11,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Time.h"
+#include "player/WheelUse.h"
 
 ThirdPersonOrbitCam* ThirdPersonOrbitCam::instance = nullptr;
 
@@ -211,7 +212,9 @@ void ThirdPersonOrbitCam::Tick() {
         angleH = player->GetTransform().EulerAngles().y;
     }
     float dt = Time::DeltaTime();
-    Turn(dt);
+    // While game time stands still (the pause menu) the view stays where it
+    // is: the mouse and the sticks are the menu's.
+    if (!WheelRoute::GameStopped()) Turn(dt);
 
     Quaternion yawRotation = Quaternion::Euler(0, angleH, 0);
     Quaternion aimRotation = Quaternion::Euler(-angleV, angleH, 0);

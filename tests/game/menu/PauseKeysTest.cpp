@@ -7,6 +7,7 @@
 #include "menus/DemoSceneManagement.h"
 #include "platform/scene/Template.h"
 #include "platform/ui/Dropdown.h"
+#include "player/camera/ThirdPersonOrbitCam.h"
 #include "player/InteractiveWeapon.h"
 #include "player/ShootBehaviour.h"
 #include "sandboxtools/UndoHistory.h"
@@ -100,6 +101,31 @@ TEST_F(PauseKeys, NoGameKeyActsWhileThePauseMenuIsOpen) {
         EXPECT_NE(c.read(), before) << "the same press in play acts (the case tests something)";
         Fresh();
     }
+}
+
+TEST_F(PauseKeys, TheMouseDoesNotTurnTheViewWhilePaused) {
+    auto* cam = ThirdPersonOrbitCam::instance;
+    ASSERT_NE(cam, nullptr);
+    cam->isPC = true;  // keyboard and mouse, as after a W press
+    auto drag = [this](float dx) {
+        Vector2 at{640, 360};
+        input->Inject(InputEvent::MouseMove(at));
+        Frames(1);
+        for (int i = 0; i < 5; ++i) {
+            at.x += dx;
+            input->Inject(InputEvent::MouseMove(at));
+            Frames(1);
+        }
+    };
+    const float yaw = cam->angleH;
+    menus->Pause();
+    Frames(1);
+    drag(10);
+    EXPECT_EQ(cam->angleH, yaw) << "paused";
+    menus->Resume();
+    Frames(1);
+    drag(10);
+    EXPECT_NE(cam->angleH, yaw) << "in play the same drag turns the view";
 }
 
 TEST_F(PauseKeys, UndoAndTheClickWaitWhilePaused) {
