@@ -87,6 +87,15 @@ Label* Text(SceneObject* parent, const std::string& text, int size, Color c, Tex
     return l;
 }
 
+// One line that shrinks to fit its width (down to a size still easy to
+// read) rather than wrapping into the row below.
+Label* Line(SceneObject* parent, const std::string& text, int size, Color c, TextAnchor align, bool bold = false) {
+    Label* l = Text(parent, text, size, c, align, bold);
+    l->wordWrap = false;
+    l->minSize = 14;
+    return l;
+}
+
 void Click() {
     if (SoundManager::Instance) SoundManager::Instance->PlaySound(SoundManager::SoundType::Button);
 }
@@ -391,7 +400,7 @@ void WhoWouldWinPanel::Build() {
     SceneObject* oddsTitle = Box(odds, "Title", {0, 1}, {1, 1}, {0, -28}, {-36, 40});
     Text(oddsTitle, "ODDS", 26, kTitle, TextAnchor::MiddleLeft, true);
     SceneObject* line = Box(odds, "Message", {0, 1}, {1, 1}, {0, -60}, {-36, 26});
-    message_label_.Reset(Text(line, "", 18, kSoft, TextAnchor::MiddleLeft, true));
+    message_label_.Reset(Line(line, "", 18, kSoft, TextAnchor::MiddleLeft, true));
 
     SceneObject* idle = Box(odds, "IdleNote", {0, 0.5f}, {1, 0.5f}, {0, 0}, {-72, 140});
     idleNote_.Reset(Text(idle, "", 22, kSoft, TextAnchor::MiddleCenter, true));
@@ -410,7 +419,7 @@ void WhoWouldWinPanel::Build() {
 
     figuresList_.Reset(Inset(odds, "Figures", 18, 18, 82, 44));
     SceneObject* footer = Box(odds, "Footer", {0, 0}, {1, 0}, {0, 24}, {-36, 28});
-    footer_.Reset(Text(footer, "", 16, kSoft, TextAnchor::MiddleLeft));
+    footer_.Reset(Line(footer, "", 16, kSoft, TextAnchor::MiddleLeft));
 
     auto* nav = root->AddComponent<MenuNavigation>();
     nav->focusOnStart = false;
@@ -441,7 +450,7 @@ void WhoWouldWinPanel::ShowRoster() {
         SceneObject* chip = Box(row, "Swatch", {0, 0.5f}, {0, 0.5f}, {14, 0}, {28, 28});
         Fill(chip, s.colour);
         SceneObject* text = Inset(row, "Label", 40, 0, 0, 0);
-        Text(text, s.Text(), 20, Ink(s.colour), TextAnchor::MiddleLeft, true);
+        Line(text, s.Text(), 20, Ink(s.colour), TextAnchor::MiddleLeft, true);
     }
     std::vector<std::string> extra;
     if (sides > shown) extra.push_back("and " + std::to_string(sides - shown) + " more groups");
@@ -453,7 +462,7 @@ void WhoWouldWinPanel::ShowRoster() {
     for (size_t k = 0; k < extra.size(); ++k) {
         const float y = -rowHeight * static_cast<float>(shown) - 16 - 26 * static_cast<float>(k);
         SceneObject* o = Box(list, "Extra" + std::to_string(k), {0, 1}, {1, 1}, {0, y}, {0, 24});
-        Text(o, extra[k], 16, kSoft, TextAnchor::MiddleLeft);
+        Line(o, extra[k], 16, kSoft, TextAnchor::MiddleLeft);
     }
     if (Label* note = rosterNote_.Get()) {
         std::string text;
@@ -542,9 +551,9 @@ void WhoWouldWinPanel::ShowOdds() {
         SceneObject* row = Box(list, "Group" + std::to_string(g.group), {0, 1}, {1, 1},
                                {0, -rowHeight * (static_cast<float>(i) + 0.5f)}, {0, rowHeight - 6});
         SceneObject* name = Box(row, "Name", {0, 1}, {1, 1}, {-50, -15}, {-100, 30});
-        Text(name, side ? side->Text() : g.label, 20, Ink(colour), TextAnchor::MiddleLeft, true);
+        Line(name, side ? side->Text() : g.label, 20, Ink(colour), TextAnchor::MiddleLeft, true);
         SceneObject* rate = Box(row, "Rate", {1, 1}, {1, 1}, {-50, -15}, {100, 32});
-        Text(rate, Percent(g.winRate), 26, kInk, TextAnchor::MiddleRight, true);
+        Line(rate, Percent(g.winRate), 26, kInk, TextAnchor::MiddleRight, true);
         // The bar: the win rate filled in the group's colour, the 95 % interval
         // as a dark line with end marks over it.
         SceneObject* track = Box(row, "Bar", {0, 1}, {1, 1}, {0, -44}, {0, 22});
@@ -560,7 +569,7 @@ void WhoWouldWinPanel::ShowOdds() {
         Fill(Box(track, "IntervalHigh", {high, 0}, {high, 1}, {0, 0}, {4, 4}), kInk);
         if (details) {
             SceneObject* info = Box(row, "Details", {0, 1}, {1, 1}, {0, -72}, {0, 24});
-            Text(info, Details(g), 16, kSoft, TextAnchor::MiddleLeft);
+            Line(info, Details(g), 16, kSoft, TextAnchor::MiddleLeft);
         }
     }
     std::string foot;

@@ -6,6 +6,7 @@
 
 #include "PanelRig.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UiRect.h"
 
@@ -257,6 +258,9 @@ TEST_F(WhoWouldWinPanelTest, TheKeysOpenItMoveTheFocusPressRunAndCancelAndEscape
 // inside the menu's frame, and the text is big enough to read.
 TEST_F(WhoWouldWinPanelTest, TheLayoutFitsAtDesktopAndWidePhoneSizes) {
     Npc("Rifleman", 0);
+    // A long row: three kinds in one group.
+    Npc("Pistol Fighter", 1);
+    Npc("Rifleman", 1);
     Npc("Brawler", 1);
     for (Vector2 size : {Vector2{1280, 720}, Vector2{2400, 1080}}) {
         SCOPED_TRACE(std::to_string(static_cast<int>(size.x)) + " x " + std::to_string(static_cast<int>(size.y)));
@@ -308,6 +312,16 @@ TEST_F(WhoWouldWinPanelTest, TheLayoutFitsAtDesktopAndWidePhoneSizes) {
             const Rect r = l->GetComponent<UiRect>()->ScreenRect();
             EXPECT_GE(l->DrawnPixelSize(r, scale), 14) << l->Owner().name << ": " << l->Text();
         }
+        // Each row's texts keep to one line inside their rectangles.
+        for (const char* rows : {"WhoWouldWin/WhoWouldWinPanel/Setup/Level/Groups",
+                                 "WhoWouldWin/WhoWouldWinPanel/Odds/Figures"})
+            for (Label* l : engine->Find(rows)->GetComponentsInChildren<Label>()) {
+                const Rect r = l->GetComponent<UiRect>()->ScreenRect();
+                const TextLayout laid = LayoutText(FontAtlas::Get(l->DrawnPixelSize(r, scale), l->bold), l->Text(), r,
+                                                   l->alignment, l->wordWrap);
+                EXPECT_EQ(laid.lines, 1) << l->Text();
+                EXPECT_LE(laid.width, r.width + 1) << l->Text();
+            }
         // The category tabs made room for the tab without crowding each other.
         for (const char* pair : {"NPC", "Props", "Weapons", "Syringes"}) {
             SceneObject* t = engine->Find(std::string("SpawnMenu/Menu/Frame/Panel/Header/Tabs/") + pair);
