@@ -2,9 +2,9 @@
 // One turn of the mouse wheel does one thing, chosen by what the player has
 // in hand and what is on screen:
 //   nothing        while game time stands still (the pause menu, a coffee
-//                  break), while the spawn menu or another panel is open (a
-//                  list under the pointer scrolls instead) and once the
-//                  player has died;
+//                  break), while the spawn menu (with the panels in it) or
+//                  an ad is open (a list under the pointer scrolls instead)
+//                  and once the player has died;
 //   drag distance  while the drag tool holds an object;
 //   weapon slots   with a weapon in hand (the next filled slot);
 //   spawn item     with empty hands and the spawner as the tool (the < >

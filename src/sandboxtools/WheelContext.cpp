@@ -1,6 +1,7 @@
 #include "WheelContext.h"
 
 #include "DragTool.h"
+#include "platform/ads/AdSdk.h"
 #include "player/ShootBehaviour.h"
 #include "player/WheelUse.h"
 #include "spawner/ObjectSpawner.h"
@@ -9,8 +10,9 @@
 WheelUse SandboxWheelUse(const SceneObject* player) {
     if (WheelRoute::GameStopped()) return WheelUse::Nothing;
     ObjectSpawner* s = ObjectSpawner::Instance;
-    // An open menu's list scrolls under the pointer; the world hears nothing.
-    if (s && s->IsMenuOpen()) return WheelUse::Nothing;
+    // An open menu's list scrolls under the pointer, and an ad on screen owns
+    // it: the world hears nothing.
+    if ((s && s->IsMenuOpen()) || ads::Service::Showing().active) return WheelUse::Nothing;
     if (s && s->PlayerDown()) return WheelUse::Nothing;
     if (const DragTool* d = DragTool::Instance; d && d->IsHolding()) return WheelUse::DragDistance;
     if (!player && s)

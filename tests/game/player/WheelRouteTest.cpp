@@ -13,6 +13,7 @@
 #include "player/ShootBehaviour.h"
 #include "player/WheelUse.h"
 #include "sandboxtools/DragTool.h"
+#include "services/AdsManager.h"
 #include "support/PlayedLevel.h"
 
 namespace {
@@ -130,9 +131,23 @@ TEST_F(WheelRoutes, AnOpenMenuOrThePauseTakesTheWheelFromTheWorld) {
          [this] { spawner->SetObjectSpawnerGroupState(false); }},
         {"the pause menu", [this] { engine->FindObjectOfType<DemoSceneManagement>()->Pause(); },
          [this] { engine->FindObjectOfType<DemoSceneManagement>()->Resume(); }},
+        {"an ad on screen",
+         [this] {
+             engine->Advance(0.3f);  // the stand-in's quick load
+             ASSERT_NE(AdsManager::instance, nullptr);
+             AdsManager::instance->timerForAd = 0;
+             AdsManager::ShowInterstitial();
+             Frames(1);
+             ASSERT_TRUE(ads::Service::Showing().active);
+         },
+         [this] {
+             ads::Service::Close();
+             Frames(2);
+         }},
     };
     for (const Case& c : cases) {
         for (int tool : {0, 1}) {
+            if (HasFatalFailure()) return;
             SCOPED_TRACE(std::string(c.what) + ", tool " + std::to_string(tool));
             spawner->SelectToolType(tool);
             move->speedSeeker = move->runSpeed;
