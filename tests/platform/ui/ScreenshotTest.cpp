@@ -1,8 +1,10 @@
 // A test canvas drawn by the OpenGL renderer in a real window, read back and
-// written as ui_showcase.png in the working folder for a person to look at.
+// written as ui_showcase.png in the system's temporary folder for a person
+// to look at.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "platform/app/Window.h"
 #include "platform/input/InputModule.h"
@@ -204,7 +206,8 @@ TEST_F(Showcase, TheTestCanvasDrawsEveryKindOfWidget) {
     Texture shot;
     ASSERT_TRUE(renderer->ReadScreen(shot));
     std::string error;
-    EXPECT_TRUE(ImageFile::WritePng("ui_showcase.png", shot, error)) << error;
+    const std::string file = (std::filesystem::temp_directory_path() / "ui_showcase.png").string();
+    EXPECT_TRUE(ImageFile::WritePng(file, shot, error)) << error;
 
     EXPECT_GT(stick->Horizontal(), 0.5f);
     EXPECT_GT(stick->Vertical(), 0.4f);
