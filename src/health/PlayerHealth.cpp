@@ -11,6 +11,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/log/Log.h"
 #include "platform/math/LayerMask.h"
+#include "platform/physics/PhysicsBody.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Random.h"
 #include "platform/scene/Time.h"
@@ -103,6 +104,20 @@ void PlayerHealth::Tick() {
     const float target = bar->Width();
     const float width = trail->Width();
     if (width > target) trail->SetWidth(width + (target - width) * std::min(2 * Time::DeltaTime(), 1.0f));
+}
+
+bool PlayerHealth::ReceiveMessage(std::string_view name, const MessageArg& arg) {
+    if (name == "FellBelowKillHeight") {
+        if (bool* const* keep = arg.As<bool*>(); keep && *keep) **keep = true;
+        if (auto* body = GetComponent<PhysicsBody>()) {
+            body->SetVelocity(Vector3::zero());
+            body->SetKinematic(true);
+        }
+        SendKillReason("fall");
+        Kill();
+        return true;
+    }
+    return HealthManager::ReceiveMessage(name, arg);
 }
 
 void PlayerHealth::Kill() {

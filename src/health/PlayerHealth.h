@@ -51,6 +51,10 @@ public:
     bool IsFullLife() const { return health >= totalHealth; }
     // The death sequence; a second call does nothing.
     void Kill();
+    // Thrown out of the level and fallen below the kill height, the character
+    // is not removed as other bodies are: it dies there, held where it fell
+    // while the level restarts.
+    bool ReceiveMessage(std::string_view name, const MessageArg& arg) override;
     // The label shows health truncated toward zero; the bar's width is its
     // full width times health / the starting health.
     void UpdateHealthBar();

@@ -657,6 +657,15 @@ void WorldImpl::RemoveLost(std::vector<PhysicsBodyState*>& lost) {
         while (root->Parent()) root = root->Parent();
         std::string who = "\"" + root->name + "\"";
         if (root != &bs->body->Owner()) who += " (its part \"" + bs->body->Owner().name + "\")";
+        // A root may take its fall itself (a player's character ends its run
+        // instead of vanishing): a component of it that hears
+        // "FellBelowKillHeight" sets the flag it is handed, and the root stays.
+        bool kept = false;
+        root->SendMessage("FellBelowKillHeight", MessageArg(&kept));
+        if (kept) {
+            Log::Info(who + " fell below the kill height, y = " + std::to_string(killHeight) + ", and takes its fall itself");
+            continue;
+        }
         Log::Info("Removed " + who + ": it fell below the kill height, y = " + std::to_string(killHeight));
         // At the end of the frame, like any destroy; until then it keeps falling.
         if (e) e->Destroy(root);
