@@ -56,6 +56,7 @@ const std::vector<Option>& Options() {
         {"--odds-worker", "FILE", [](Args& a, const char* v) { a.modes.oddsWorker = v; }},
         {"--soak", "SECONDS", [](Args& a, const char* v) { a.modes.soakSeconds = std::atof(v); }},
         {"--npcs", "N", [](Args& a, const char* v) { a.modes.npcs = std::atoi(v); }},
+        {"--keep-going", nullptr, [](Args& a, const char*) { a.modes.keepGoing = true; }},
     };
     return options;
 }

@@ -26,6 +26,7 @@ struct Request {
     std::string oddsWorker;   // --odds-worker FILE: one staged fight, the result on stdout
     double soakSeconds = -1;  // --soak SECONDS
     int npcs = 0;             // --npcs N (with --soak): NPCs kept alive in the level
+    bool keepGoing = false;   // --keep-going (with --soak): report every violation and run on
 };
 
 // --odds: runs the staged fight in worker processes and prints the odds.

@@ -29,8 +29,8 @@ std::filesystem::path FreshDataFolder() {
 
 int PrepareSoak(const Request& request, AppOptions& app) {
     if (request.soakSeconds < 0) {
-        if (request.npcs != 0) {
-            std::fprintf(stderr, "sandbox: --npcs goes with --soak\n");
+        if (request.npcs != 0 || request.keepGoing) {
+            std::fprintf(stderr, "sandbox: --npcs and --keep-going go with --soak\n");
             return 2;
         }
         return kGoOn;
@@ -62,6 +62,7 @@ int PrepareSoak(const Request& request, AppOptions& app) {
     options.seconds = request.soakSeconds;
     options.frames = app.frames;
     options.npcs = request.npcs;
+    options.keepGoing = request.keepGoing;
     options.command = request.self + (app.headless ? " --headless" : "");
     app.run = [options, data](Engine& engine) {
         int code = SoakDriver(engine, options, std::cout).Run();

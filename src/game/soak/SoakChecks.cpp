@@ -53,7 +53,9 @@ LevelExtent SoakChecks::MeasureLevel(Engine& engine) {
     return level;
 }
 
-std::optional<SoakViolation> SoakChecks::CheckObject(SceneObject& o, const LevelExtent& level) {
+std::optional<SoakViolation> SoakChecks::CheckObject(SceneObject& o, const LevelExtent& level,
+                                                    const std::set<int>* skip) {
+    if (skip && skip->count(o.InstanceId())) return std::nullopt;
     auto fail = [&](std::string what) {
         const SceneObject* preview = ObjectSpawner::Instance ? ObjectSpawner::Instance->previewObject.Get() : nullptr;
         for (const SceneObject* p = &o; p && preview; p = p->Parent())
@@ -75,7 +77,7 @@ std::optional<SoakViolation> SoakChecks::CheckObject(SceneObject& o, const Level
         if (!w.IsFinite()) return fail("angular velocity is not finite " + Numbers({w.x, w.y, w.z}));
     }
     if (o.IsDestroying()) return std::nullopt;  // on its way out: where it is does not matter
-    if (level.hasKillHeight && p.y < level.killHeight - kFloorMargin && (body || !o.Parent()))
+    if (level.hasKillHeight && p.y < level.killHeight - kFloorMargin && body)
         return fail("is " + std::to_string(level.killHeight - p.y) + " m below the kill height (y = " +
                     std::to_string(p.y) + ") and was not removed");
     if (body && level.known && p.y < level.statics.min().y - kFloorMargin) {
@@ -90,14 +92,14 @@ std::optional<SoakViolation> SoakChecks::CheckObject(SceneObject& o, const Level
     return std::nullopt;
 }
 
-std::optional<SoakViolation> SoakChecks::Check(Engine& engine, const LevelExtent& level) {
+std::optional<SoakViolation> SoakChecks::Check(Engine& engine, const LevelExtent& level, const std::set<int>* skip) {
     objects_ = 0;
     std::optional<SoakViolation> found;
     for (Scene* scene : {&engine.ActiveScene(), &engine.PersistentRoot()})
         for (int i = 0; i < scene->RootCount(); ++i)
             scene->Root(i)->ForEachInHierarchy([&](SceneObject& o) {
                 ++objects_;
-                if (!found) found = CheckObject(o, level);
+                if (!found) found = CheckObject(o, level, skip);
             });
     if (found) found->frame = engine.FrameCount();
     return found;
@@ -107,8 +109,11 @@ void SoakWatch::EndFrame() {
     Engine* engine = Engine::TryGet();
     if (!engine) return;
     if (!level_.known) level_ = SoakChecks::MeasureLevel(*engine);
-    std::optional<SoakViolation> v = checks_.Check(*engine, level_);
-    if (v && !violation_) violation_ = std::move(v);
+    std::optional<SoakViolation> v = checks_.Check(*engine, level_, &reported_);
+    if (v && violations_.size() < kMaxViolations) {
+        reported_.insert(v->id);
+        violations_.push_back(std::move(*v));
+    }
     peak_ = std::max(peak_, checks_.Objects());
     if (frameLimit_ >= 0 && engine->FrameCount() >= frameLimit_) {
         limitReached_ = true;

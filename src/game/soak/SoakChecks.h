@@ -8,14 +8,18 @@
 // kFloorMargin under that floor with static scenery straight above it has
 // sunk through the floor (it never comes back, and it falls until the kill
 // height takes it). A body thrown over the walls falls outside the footprint
-// and is the game's to remove at the kill height, which is fine; anything
+// and is the game's to remove at the kill height, which is fine; a body
 // still in the scene more than kFloorMargin under the kill height at the end
-// of a frame was not removed, which is not.
+// of a frame was not removed, which is not (an object without a body, such
+// as a camera looking after a fallen character, is no business of the kill
+// height).
 //
 // Units: metres. Errors: none; an empty scene has nothing to check.
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "platform/math/Bounds.h"
 #include "platform/scene/EngineModule.h"
@@ -46,20 +50,22 @@ public:
     static LevelExtent MeasureLevel(Engine& engine);
 
     // Checks the active scene and the persistent root against `level`; the
-    // first problem found, or nothing. Also counts what it saw.
-    std::optional<SoakViolation> Check(Engine& engine, const LevelExtent& level);
+    // first problem found (on an object whose id is not in `skip`), or
+    // nothing. Also counts what it saw.
+    std::optional<SoakViolation> Check(Engine& engine, const LevelExtent& level, const std::set<int>* skip = nullptr);
     // Objects (every object of every hierarchy) seen by the last Check.
     int Objects() const { return objects_; }
 
 private:
-    std::optional<SoakViolation> CheckObject(SceneObject& o, const LevelExtent& level);
+    std::optional<SoakViolation> CheckObject(SceneObject& o, const LevelExtent& level, const std::set<int>* skip);
     int objects_ = 0;
 };
 
 // The checks as an engine module: after every frame (whoever runs it: the
 // soak's own loop, a scenario command, a level restart) it checks the scene,
-// keeps the first violation and the peak object count, and asks the engine
-// to stop once a frame limit is reached.
+// keeps the violations (the first one of each object, at most
+// kMaxViolations) and the peak object count, and asks the engine to stop
+// once a frame limit is reached.
 class SoakWatch final : public EngineModule {
 public:
     const char* ModuleName() const override { return "SoakWatch"; }
@@ -69,7 +75,12 @@ public:
     // Frames after which the engine is asked to quit; negative for none.
     void SetFrameLimit(int64_t frames) { frameLimit_ = frames; }
     bool LimitReached() const { return limitReached_; }
-    const std::optional<SoakViolation>& Violation() const { return violation_; }
+    static constexpr size_t kMaxViolations = 1000;
+    // The first violation, or nothing.
+    std::optional<SoakViolation> Violation() const {
+        return violations_.empty() ? std::nullopt : std::optional<SoakViolation>(violations_.front());
+    }
+    const std::vector<SoakViolation>& Violations() const { return violations_; }
     int Objects() const { return checks_.Objects(); }
     int PeakObjects() const { return peak_; }
     const LevelExtent& Level() const { return level_; }
@@ -77,7 +88,8 @@ public:
 private:
     SoakChecks checks_;
     LevelExtent level_;
-    std::optional<SoakViolation> violation_;
+    std::vector<SoakViolation> violations_;
+    std::set<int> reported_;  // objects with a violation already kept
     int peak_ = 0;
     int64_t frameLimit_ = -1;
     bool limitReached_ = false;

@@ -91,7 +91,7 @@ SoakDriver::~SoakDriver() = default;
 // ---- the loop ----------------------------------------------------------------------
 
 bool SoakDriver::ShouldStop() const {
-    if (watch_->Violation() || watch_->LimitReached() || engine_.QuitRequested()) return true;
+    if ((watch_->Violation() && !options_.keepGoing) || watch_->LimitReached() || engine_.QuitRequested()) return true;
     // With a frame limit the run goes to that frame, whatever the clock says.
     if (options_.frames >= 0) return false;
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
@@ -125,7 +125,12 @@ int SoakDriver::Run() {
     summary_.residentStartMb = ResidentMegabytes();
     // The level first: the runner passes the menu and waits for the spawner, as a scenario does.
     Command({{"cmd", "ads"}, {"fill", true}});
-    while (!ShouldStop()) StepFrame();
+    while (!ShouldStop()) {
+        StepFrame();
+        if (options_.keepGoing)
+            for (; violationsShown_ < watch_->Violations().size(); ++violationsShown_)
+                ReportViolation(out_, watch_->Violations()[violationsShown_]);
+    }
     summary_.frames = engine_.FrameCount();
     summary_.gameSeconds = engine_.GameTime() - gameStart_;
     summary_.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
@@ -134,21 +139,26 @@ int SoakDriver::Run() {
     summary_.npcsAtEnd = LiveNpcs();
     summary_.residentEndMb = ResidentMegabytes();
     summary_.violation = watch_->Violation().has_value();
+    summary_.violations = static_cast<int>(watch_->Violations().size());
     Report(out_);
     return summary_.violation ? 1 : 0;
 }
 
+void SoakDriver::ReportViolation(std::ostream& out, const SoakViolation& v) {
+    out << "soak: VIOLATION at frame " << v.frame << " (seed " << options_.seed << "): \"" << v.object << "\" (id "
+        << v.id << ") " << v.what << "\n";
+    out << "soak: the actions before it (frame: action):";
+    for (const std::string& a : recent_) out << " " << a << ";";
+    out << "\n";
+    out << "soak: rerun to that frame with: " << (options_.command.empty() ? "sandbox --headless" : options_.command)
+        << " --seed " << options_.seed << " --soak 100000 --frames " << v.frame
+        << (options_.npcs > 0 ? " --npcs " + std::to_string(options_.npcs) : std::string()) << "\n";
+    out.flush();
+}
+
 void SoakDriver::Report(std::ostream& out) {
-    if (const auto& v = watch_->Violation()) {
-        out << "soak: VIOLATION at frame " << v->frame << " (seed " << options_.seed << "): \"" << v->object
-            << "\" (id " << v->id << ") " << v->what << "\n";
-        out << "soak: the actions before it (frame: action):";
-        for (const std::string& a : recent_) out << " " << a << ";";
-        out << "\n";
-        out << "soak: rerun to that frame with: " << (options_.command.empty() ? "sandbox --headless" : options_.command)
-            << " --seed " << options_.seed << " --soak 100000 --frames " << v->frame
-            << (options_.npcs > 0 ? " --npcs " + std::to_string(options_.npcs) : std::string()) << "\n";
-    }
+    if (!options_.keepGoing)
+        if (const auto v = watch_->Violation()) ReportViolation(out, *v);
     const SoakSummary& s = summary_;
     out << std::fixed << std::setprecision(1);
     out << "soak: seed " << options_.seed << ", " << s.frames << " frames, " << s.gameSeconds << " game seconds, "
@@ -163,7 +173,9 @@ void SoakDriver::Report(std::ostream& out) {
     out << "soak: objects alive at the end " << s.objectsAtEnd << ", peak " << s.peakObjects << "; NPCs alive at the end "
         << s.npcsAtEnd << ", peak " << s.peakNpcs << ", " << s.npcsPlaced << " placed to keep the population\n";
     out << "soak: resident memory " << s.residentStartMb << " MB at the start, " << s.residentEndMb << " MB at the end\n";
-    out << (s.violation ? "soak: 1 violation\n" : "soak: no violations\n");
+    if (!s.violation) out << "soak: no violations\n";
+    else if (options_.keepGoing) out << "soak: " << s.violations << " violations (the first of each object)\n";
+    else out << "soak: 1 violation\n";
     out.flush();
 }
 

@@ -11,7 +11,8 @@
 //
 // Output: on the first violation, one line naming the seed, the frame, the
 // object and what is wrong, with the actions before it and the command that
-// reruns the run to that frame; at the end, the summary.
+// reruns the run to that frame; at the end, the summary. With keepGoing each
+// violation (the first of each object) is reported so and the run goes on.
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -30,12 +31,14 @@ class Engine;
 class ScenarioRunner;
 class SceneObject;
 class SoakWatch;
+struct SoakViolation;
 
 struct SoakOptions {
     uint32_t seed = 12345;
     double seconds = 60;      // wall time to run for
     int64_t frames = -1;      // stop once the engine has run this many frames (negative: no limit)
     int npcs = 0;             // NPCs kept alive in the level (0: only what the actions make)
+    bool keepGoing = false;   // report each violation (the first of each object) and run on
     std::string command;      // how the run was started, for the rerun line ("sandbox --headless ...")
 };
 
@@ -48,6 +51,7 @@ struct SoakSummary {
     int objectsAtEnd = 0, peakObjects = 0;
     int npcsAtEnd = 0, peakNpcs = 0, npcsPlaced = 0;
     double residentStartMb = 0, residentEndMb = 0;
+    int violations = 0;
     bool violation = false;
 };
 
@@ -80,6 +84,7 @@ private:
     void KeepNpcs();
     int LiveNpcs();
     void Report(std::ostream& out);
+    void ReportViolation(std::ostream& out, const SoakViolation& v);
 
     // A scenario command (as a scenario file would hold it); its answer.
     Json Command(const Json& command);
@@ -126,4 +131,5 @@ private:
     // The latest actions, for the violation report.
     std::deque<std::string> recent_;
     int64_t nextUpkeep_ = 0;
+    size_t violationsShown_ = 0;
 };

@@ -72,9 +72,15 @@ TEST_F(SoakCheck, EachPlantedFaultIsFoundAndNamedAndWhatTheGameRemovesIsNot) {
          [&] { crate->GetTransform().SetPosition({2, -1.5f, 2}); }, nullptr, nullptr},
         {"a crate falling past the edge of the level", [&] { crate->GetTransform().SetPosition({15, -3, 0}); }, nullptr,
          nullptr},
-        {"an object below the kill height that nothing removes",
-         [&] { engine->CreateObject("Lost")->GetTransform().SetPosition({15, -40, 0}); }, "below the kill height",
-         "Lost"},
+        {"a body below the kill height that nothing removes (kinematic: the world leaves it)",
+         [&] {
+             SceneObject* lost = engine->CreateObject("Lost");
+             lost->GetTransform().SetPosition({15, -40, 0});
+             lost->AddComponent<PhysicsBody>()->SetKinematic(true);
+         },
+         "below the kill height", "Lost"},
+        {"a camera without a body looking after a fallen character under the kill height",
+         [&] { engine->CreateObject("Camera")->GetTransform().SetPosition({15, -40, 0}); }, nullptr, nullptr},
         {"a body that falls below the kill height, which the physics world removes",
          [&] {
              crate->GetTransform().SetPosition({15, -40, 0});
@@ -115,6 +121,13 @@ TEST_F(SoakCheck, TheWatchKeepsTheFirstViolationWithItsFrameAndStopsAtTheFrameLi
     EXPECT_EQ(first, engine->FrameCount());
     engine->Frame(1.0f / 60.0f);
     EXPECT_EQ(watch->Violation()->frame, first) << "the first violation is the one kept";
+    EXPECT_EQ(watch->Violations().size(), 1u) << "one violation per object";
+    SceneObject* other = engine->CreateObject("Other");
+    other->GetTransform().SetPosition({-1, -4, -1});
+    other->AddComponent<PhysicsBody>()->SetKinematic(true);
+    engine->Frame(1.0f / 60.0f);
+    ASSERT_EQ(watch->Violations().size(), 2u) << "another object's violation is kept too";
+    EXPECT_EQ(watch->Violations()[1].object, "Other");
     EXPECT_FALSE(watch->LimitReached());
     engine->RunFrames(3);
     EXPECT_TRUE(watch->LimitReached());
