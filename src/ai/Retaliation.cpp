@@ -77,9 +77,13 @@ bool RetaliateAgainst(StateController& victim, SceneObject* attacker) {
     return true;
 }
 
-LayerMask FightingBackMask(const StateController& c) {
+bool FightsThePlayer(const StateController& c) {
     SceneObject* player = c.retaliationTarget.Get();
-    return player && c.aimTarget.Get() == player ? LayerMask::Only(player->Layer()) : LayerMask::Nothing();
+    return player && c.aimTarget.Get() == player;
+}
+
+LayerMask FightingBackMask(const StateController& c) {
+    return FightsThePlayer(c) ? LayerMask::Only(c.retaliationTarget.Get()->Layer()) : LayerMask::Nothing();
 }
 
 bool KeepRetaliation(StateController& c) {

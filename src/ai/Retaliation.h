@@ -39,6 +39,17 @@ class StateController;
 // multiple of the NPC's viewRadius (or perceptionRadius, when larger).
 constexpr float kRetaliationReachFactor = 1.5f;
 
+// An NPC's aim error against the player, as a multiple of its shotErrorRate.
+// NPC marksmanship is tuned for fights among NPCs, where a rifleman's burst
+// lands nearly whole at 15 m; against the player that ended a fight a second
+// after the first shot, with no time to answer or take cover. A wider cone
+// keeps close range deadly and gives the player a fight further out.
+constexpr float kAimErrorAgainstPlayer = 2.5f;
+
+// True while `controller` fights back at the player: its enemy is its
+// retaliation target.
+bool FightsThePlayer(const StateController& controller);
+
 // The player character's object when `attacker` is it or part of it (the
 // root of its hierarchy carries the player's health), else null.
 SceneObject* PlayerOf(SceneObject* attacker);

@@ -4,6 +4,7 @@
 #include "health/BreakableHealth.h"
 #include "health/CollideExplode.h"
 #include "health/HealthManager.h"
+#include "health/PlayerHealth.h"
 #include "health/RedBarrel.h"
 #include "health/SyringeBomb.h"
 #include "platform/scene/ProcessState.h"
@@ -18,6 +19,8 @@ void RegisterHealthQueryReporters() {
         });
         AddQueryReporter<BreakableHealth>("breakable",
                                           [](BreakableHealth& b, QueryFields& f) { f.Add("health", b.health); });
+        AddQueryReporter<PlayerHealth>("player health",
+                                       [](PlayerHealth& p, QueryFields& f) { f.Add("health", p.health); });
         AddQueryReporter<RedBarrel>("barrel", [](RedBarrel& r, QueryFields& f) { f.Add("explode", r.explode); });
         // For the impact bomb, explode true means disarmed (its first tenth of a second).
         AddQueryReporter<CollideExplode>("impact",

@@ -105,7 +105,8 @@ bool AttackAction::ShotRay(const StateController& c, Vector3& dir, RaycastHit& h
 }
 
 bool AttackAction::ShotRayAt(const StateController& c, Vector3 at, Vector3& dir, RaycastHit& hit) {
-    const float rate = c.classStats ? c.classStats->shotErrorRate : 0;
+    const float rate = (c.classStats ? c.classStats->shotErrorRate : 0) *
+                       (EnemyAI::FightsThePlayer(c) ? EnemyAI::kAimErrorAgainstPlayer : 1.0f);
     // Drawn in this order whatever happens next, so seeded runs repeat.
     const float e1 = Random::Range(-rate, rate);
     const float e2 = Random::Range(-rate, rate);

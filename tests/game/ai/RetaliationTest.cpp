@@ -11,6 +11,7 @@
 #include "ai/GroupRelations.h"
 #include "ai/Retaliation.h"
 #include "ai/StateController.h"
+#include "ai/actions/AttackAction.h"
 #include "ai/decisions/AlertManagement.h"
 #include "game/weapons/WeaponWorld.h"
 #include "health/Effects.h"
@@ -18,6 +19,8 @@
 #include "platform/anim/AnimationController.h"
 #include "platform/anim/HumanoidRig.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/scene/Random.h"
 #include "spawner/Freeze.h"
 #include "spawner/ObjectData.h"
 #include "syringes/SyringeBullet.h"
@@ -314,6 +317,38 @@ TEST_F(Retaliation, NpcsThePlayerNeverHurtIgnoreItAndFightEachOther) {
     EXPECT_EQ(Brain(blue)->aimTarget.Get(), red);
     EXPECT_LT(blue->GetComponent<EnemyAI::EnemyHealth>()->health, 90) << "they fought each other";
     EXPECT_FLOAT_EQ(health->health, health->TotalHealth()) << "no stray shot struck the player";
+}
+
+TEST_F(Retaliation, ShotsAtThePlayerScatterWiderThanShotsAtAnNpc) {
+    // NPC marksmanship is tuned for fights among NPCs; aimed at the player
+    // the same draws open a cone kAimErrorAgainstPlayer times wider, so a
+    // burst at 15 m no longer lands whole.
+    SceneObject* npc = Npc("rifleman", {0, 0, 15}, 180, 0);
+    SceneObject* enemy = Npc("pistol_fighter", {2, 0, 0}, 0, 1);
+    StateController* brain = Brain(npc);
+    Run(0.1f);
+    const Vector3 at = player->GetTransform().Position() + Vector3(0, 1.2f, 0);
+    // The mean angle between the aim and the shot over the same 200 draws.
+    auto meanError = [&] {
+        Random::InitState(7);
+        const Vector3 muzzle = AttackAction::MuzzleOf(*brain).position;
+        const Vector3 line = (at - muzzle).Normalized();
+        float sum = 0;
+        for (int i = 0; i < 200; ++i) {
+            Vector3 dir;
+            RaycastHit hit;
+            AttackAction::ShotRayAt(*brain, at, dir, hit);
+            sum += Vector3::Angle(line, dir);
+        }
+        return sum / 200;
+    };
+    brain->aimTarget = enemy;
+    const float atNpc = meanError();
+    Hit(npc, player);
+    ASSERT_EQ(brain->aimTarget.Get(), player);
+    const float atPlayer = meanError();
+    ASSERT_GT(atNpc, 0.1f) << "the rifleman's own scatter";
+    EXPECT_NEAR(atPlayer / atNpc, EnemyAI::kAimErrorAgainstPlayer, 0.1f);
 }
 
 TEST_F(Retaliation, AFrozenNpcShotByThePlayerDoesNothing) {
