@@ -376,10 +376,14 @@ void ObjectSpawner::UpdatePreviewPosition() {
     bool swept = Physics::BoxCast(ray.origin, size * 0.5f, ray.direction, hit, Quaternion::identity(), 10.0f, obstacleMask);
     // A box that starts inside something (the camera lower than the copy is
     // tall, or against a wall) passes through it, and would stop beyond it or
-    // hang ten metres down the aim: under the floor. The aim's own ray still
-    // meets that surface; nearer than the box stopped, the copy stands on it.
-    if (Physics::Raycast(ray.origin, ray.direction, surface, 10.0f, obstacleMask) &&
-        (!swept || surface.distance < hit.distance)) {
+    // hang ten metres down the aim: under the floor. A ray from the camera
+    // itself still meets that surface (the aim's ray starts at the near
+    // plane, which a camera looking steeply down holds under the ground);
+    // nearer than the box stopped, the copy stands on it.
+    const Vector3 eye = cam->GetTransform().Position();
+    const float lead = std::max(0.0f, Vector3::Dot(ray.origin - eye, ray.direction));
+    if (Physics::Raycast(eye, ray.direction, surface, 10.0f + lead, obstacleMask) &&
+        (!swept || surface.distance - lead < hit.distance)) {
         Vector3 n = surface.normal, half = size * 0.5f;
         float reach = std::fabs(n.x) * half.x + std::fabs(n.y) * half.y + std::fabs(n.z) * half.z;
         preview->GetTransform().SetPosition(surface.point + n * reach - offset);

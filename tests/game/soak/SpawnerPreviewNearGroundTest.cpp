@@ -15,7 +15,10 @@ TEST_F(SpawnerNearGround, PreviewAndSpawnStandOnTheGroundWhenTheCameraIsLowerTha
         float height;  // of the camera above the ground
         Vector3 at;    // where it looks
     };
-    for (Case c : {Case{0.3f, {0, 0, 1.5f}}, Case{0.45f, {0.5f, 0, 2}}, Case{0.2f, {0, 0, 0.6f}}}) {
+    // The last two look so steeply down that the aim's ray, which starts at
+    // the near plane, starts inside the ground.
+    for (Case c : {Case{0.3f, {0, 0, 1.5f}}, Case{0.45f, {0.5f, 0, 2}}, Case{0.2f, {0, 0, 0.6f}},
+                   Case{0.2f, {0, 0, 0.1f}}, Case{0.26f, {0.06f, 0, 0.15f}}}) {
         SCOPED_TRACE(c.height);
         camera->GetTransform().SetPosition({0, c.height, 0});
         Aim(c.at);
