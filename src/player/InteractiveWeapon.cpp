@@ -194,7 +194,13 @@ void InteractiveWeapon::Drop() {
     self.SetActive(true);
     Transform& t = GetTransform();
     t.SetPosition(t.Position() + Vector3::up());
-    if (PhysicsBody* body = rbody.Get()) body->SetKinematic(false);
+    // It falls from rest: the speed its body followed the hand with (fast in
+    // a grown character's swing) would throw it through the ground.
+    if (PhysicsBody* body = rbody.Get()) {
+        body->SetKinematic(false);
+        body->SetVelocity(Vector3::zero());
+        body->SetAngularVelocity(Vector3::zero());
+    }
     t.SetParent(nullptr);
     t.SetLocalScale(ownScale_);
     AddPickUpZone();

@@ -32,4 +32,26 @@ TEST_F(DroppedWeapon, ComesBackToItsOwnSizeWhateverTheSizeOfTheHandThatDropsIt) 
         Run(0.2f);
     }
 }
+TEST_F(DroppedWeapon, FallsFromWhereItIsLetGoInsteadOfFlyingOnWithTheHandsSwing) {
+    InteractiveWeapon* w = Held("pistol");
+    ASSERT_TRUE(w);
+    Run(0.2f);
+    // A hand that swings fast (a grown character's, or one carried off by a
+    // blast): the held weapon's body follows it at that speed.
+    for (int i = 0; i < 3; ++i) {
+        player->GetTransform().SetPosition(player->GetTransform().Position() + Vector3{0, 0.8f, 0});
+        engine->Frame(kFrame);
+    }
+    PhysicsBody* weaponBody = w->GetComponent<PhysicsBody>();
+    ASSERT_TRUE(weaponBody);
+    Ref<SceneObject> dropped(&w->Owner());
+    shoot->DropActiveWeapon();
+    EXPECT_LT(weaponBody->Velocity().Magnitude(), 0.01f) << "let go, it starts at rest";
+    float lowest = 100;
+    for (int i = 0; i < 120 && dropped; ++i) {
+        engine->Frame(kFrame);
+        lowest = std::min(lowest, dropped->GetTransform().Position().y);
+    }
+    EXPECT_GT(lowest, -0.1f) << "it lies on the ground";
+}
 }  // namespace
