@@ -77,7 +77,7 @@ std::optional<SoakViolation> SoakChecks::CheckObject(SceneObject& o, const Level
         if (!w.IsFinite()) return fail("angular velocity is not finite " + Numbers({w.x, w.y, w.z}));
     }
     if (o.IsDestroying()) return std::nullopt;  // on its way out: where it is does not matter
-    if (level.hasKillHeight && p.y < level.killHeight - kFloorMargin && body)
+    if (level.hasKillHeight && p.y < level.killHeight - kFloorMargin && body && !body->IsKinematic())
         return fail("is " + std::to_string(level.killHeight - p.y) + " m below the kill height (y = " +
                     std::to_string(p.y) + ") and was not removed");
     if (body && level.known && p.y < level.statics.min().y - kFloorMargin) {

@@ -8,11 +8,13 @@
 // kFloorMargin under that floor with static scenery straight above it has
 // sunk through the floor (it never comes back, and it falls until the kill
 // height takes it). A body thrown over the walls falls outside the footprint
-// and is the game's to remove at the kill height, which is fine; a body
-// still in the scene more than kFloorMargin under the kill height at the end
-// of a frame was not removed, which is not (an object without a body, such
-// as a camera looking after a fallen character, is no business of the kill
-// height).
+// and is the game's to remove at the kill height, which is fine; a falling
+// (dynamic) body still in the scene more than kFloorMargin under the kill
+// height at the end of a frame was not removed, which is not. What the kill
+// height leaves alone by design is no violation there: an object without a
+// body (a camera by a fallen character), a kinematic one (the spawner's
+// see-through preview hanging down the aim of a camera flown out of the
+// level).
 //
 // Units: metres. Errors: none; an empty scene has nothing to check.
 #include <cstdint>

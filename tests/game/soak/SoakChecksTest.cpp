@@ -72,13 +72,20 @@ TEST_F(SoakCheck, EachPlantedFaultIsFoundAndNamedAndWhatTheGameRemovesIsNot) {
          [&] { crate->GetTransform().SetPosition({2, -1.5f, 2}); }, nullptr, nullptr},
         {"a crate falling past the edge of the level", [&] { crate->GetTransform().SetPosition({15, -3, 0}); }, nullptr,
          nullptr},
-        {"a body below the kill height that nothing removes (kinematic: the world leaves it)",
+        {"a falling body below the kill height that has not been removed",
          [&] {
              SceneObject* lost = engine->CreateObject("Lost");
              lost->GetTransform().SetPosition({15, -40, 0});
-             lost->AddComponent<PhysicsBody>()->SetKinematic(true);
+             lost->AddComponent<PhysicsBody>();
          },
          "below the kill height", "Lost"},
+        {"a kinematic body below the kill height (the world leaves those alone)",
+         [&] {
+             SceneObject* ghost = engine->CreateObject("Ghost");
+             ghost->GetTransform().SetPosition({15, -40, 0});
+             ghost->AddComponent<PhysicsBody>()->SetKinematic(true);
+         },
+         nullptr, nullptr},
         {"a camera without a body looking after a fallen character under the kill height",
          [&] { engine->CreateObject("Camera")->GetTransform().SetPosition({15, -40, 0}); }, nullptr, nullptr},
         {"a body that falls below the kill height, which the physics world removes",
