@@ -410,7 +410,11 @@ void SoakDriver::DoSpawn(SoakRandom& r, int category, int copies) {
     if (!entry) return;
     if (r.Chance(0.3f)) DoAds(r);
     for (int i = r.Below(3); i > 0; --i) Command({{"cmd", "key"}, {"name", "t"}});
-    if (s.currentTool != ObjectSpawner::toolType::objectSpawner) Command({{"cmd", "tool"}, {"type", 0}});
+    // The commands above run frames, in which the level may have restarted
+    // (the character died) and the spawner with it: look it up again.
+    ObjectSpawner* now = ObjectSpawner::Instance;
+    if (!now) return;
+    if (now->currentTool != ObjectSpawner::toolType::objectSpawner) Command({{"cmd", "tool"}, {"type", 0}});
     Command({{"cmd", "select"}, {"name", entry->Name}});
     Vector3 at = GroundPoint(r);
     for (int i = 0; i < copies; ++i) {
@@ -637,6 +641,7 @@ void SoakDriver::DoTouch(SoakRandom& r) {
 
 void SoakDriver::DoAds(SoakRandom& r) {
     Command({{"cmd", "ads"}, {"fill", r.Chance(0.8f)}, {"watch", r.Chance(0.7f) ? "complete" : "skip"}});
+    if (!ObjectSpawner::Instance) return;
     ObjectSpawner& s = *ObjectSpawner::Instance;
     // A locked entry asks for the rewarded ad.
     std::vector<ObjectData*> locked;
