@@ -17,6 +17,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/UiBuild.h"
 #include "platform/ui/UiRect.h"
 #include "services/SoundManager.h"
 #include "spawner/ObjectSpawner.h"
@@ -48,43 +49,22 @@ constexpr int kFigureRows = 6;
 // A group colour dark enough to read as text on the cream card.
 Color Ink(Color c) { return Color::Lerp(c, Color(0, 0, 0, 1), 0.35f); }
 
-SceneObject* Box(SceneObject* parent, const std::string& name, Vector2 anchorMin, Vector2 anchorMax, Vector2 pos,
-                 Vector2 size, Vector2 pivot = {0.5f, 0.5f}) {
-    SceneObject* o = Engine::Get().CreateObject(name, parent);
-    auto* r = o->AddComponent<UiRect>();
-    r->anchorMin = anchorMin;
-    r->anchorMax = anchorMax;
-    r->pivot = pivot;
-    r->anchoredPosition = pos;
-    r->sizeDelta = size;
-    return o;
-}
+using ui_build::Box;
 
 // A box stretched over its parent with these insets (canvas units).
 SceneObject* Inset(SceneObject* parent, const std::string& name, float left, float right, float top, float bottom) {
     return Box(parent, name, {0, 0}, {1, 1}, {(left - right) / 2, (bottom - top) / 2}, {-(left + right), -(top + bottom)});
 }
 
+// Fills here let pointer events through unless asked to take them.
 Image* Fill(SceneObject* o, Color c, bool raycast = false) {
-    auto* i = o->AddComponent<Image>();
-    i->color = c;
+    Image* i = ui_build::Fill(o, c);
     i->raycastTarget = raycast;
     return i;
 }
 
 Label* Text(SceneObject* parent, const std::string& text, int size, Color c, TextAnchor align, bool bold = false) {
-    SceneObject* o = Engine::Get().CreateObject("Text", parent);
-    o->AddComponent<UiRect>()->Stretch();
-    auto* l = o->AddComponent<Label>();
-    l->text = text;
-    l->fontSize = size;
-    l->color = c;
-    l->alignment = align;
-    l->bold = bold;
-    l->bestFit = true;
-    l->minSize = 12;
-    l->raycastTarget = false;
-    return l;
+    return ui_build::Text(parent, text, size, c, align, bold, 12);
 }
 
 // One line that shrinks to fit its width (down to a size still easy to

@@ -13,6 +13,7 @@
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/UiBuild.h"
 #include "platform/ui/UiRect.h"
 #include "saves/SceneSaves.h"
 #include "services/SoundManager.h"
@@ -27,38 +28,9 @@ const Color kText{0.96f, 0.96f, 0.96f, 1};
 const Color kDim{0.72f, 0.75f, 0.80f, 1};
 const Color kTab{0.93f, 0.66f, 0.18f, 1};
 
-SceneObject* Box(SceneObject* parent, const std::string& name, Vector2 anchorMin, Vector2 anchorMax, Vector2 pos,
-                 Vector2 size, Vector2 pivot = {0.5f, 0.5f}) {
-    SceneObject* o = Engine::Get().CreateObject(name, parent);
-    auto* r = o->AddComponent<UiRect>();
-    r->anchorMin = anchorMin;
-    r->anchorMax = anchorMax;
-    r->pivot = pivot;
-    r->anchoredPosition = pos;
-    r->sizeDelta = size;
-    return o;
-}
-
-Image* Fill(SceneObject* o, Color c) {
-    auto* i = o->AddComponent<Image>();
-    i->color = c;
-    return i;
-}
-
-Label* Text(SceneObject* parent, const std::string& text, int size, Color c, TextAnchor align, bool bold = false) {
-    SceneObject* o = Engine::Get().CreateObject("Text", parent);
-    o->AddComponent<UiRect>()->Stretch();
-    auto* l = o->AddComponent<Label>();
-    l->text = text;
-    l->fontSize = size;
-    l->color = c;
-    l->alignment = align;
-    l->bold = bold;
-    l->bestFit = true;
-    l->minSize = 10;
-    l->raycastTarget = false;
-    return l;
-}
+using ui_build::Box;
+using ui_build::Fill;
+using ui_build::Text;
 
 Button* MakeButton(SceneObject* parent, const std::string& name, const std::string& text, Vector2 anchor, Vector2 pos,
                    Vector2 size, Color c, std::function<void()> f, Label** label = nullptr) {
