@@ -13,6 +13,13 @@
 #include "game/ScenarioCommands.h"
 #include "game/ScenarioRunner.h"
 
+// A command the runner must refuse before anything runs, and the member its
+// message has to name.
+struct RefusedCommand {
+    std::string command;
+    std::string member;
+};
+
 template <class World> class WithScenarioRunner : public World {
 protected:
     void SetUp() override {
@@ -31,6 +38,15 @@ protected:
         std::string line;
         while (std::getline(out, line)) lines.push_back(nlohmann::json::parse(line));
         return lines;
+    }
+    // Each command, alone in a scenario, fails the check with a message naming its member.
+    void ExpectRefused(const std::vector<RefusedCommand>& cases) {
+        for (const auto& k : cases) {
+            SCOPED_TRACE(k.command);
+            std::string message;
+            EXPECT_FALSE(runner->Check(nlohmann::json::parse("[" + k.command + "]"), message));
+            EXPECT_NE(message.find(k.member), std::string::npos) << message;
+        }
     }
     std::unique_ptr<ScenarioRunner> runner;
 };

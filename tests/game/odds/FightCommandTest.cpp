@@ -3,20 +3,10 @@
 #include <string>
 
 #include "game/scenario/ScenarioRig.h"
-#include "platform/anim/AnimationSystem.h"
-#include "platform/nav/NavigationSystem.h"
 
 namespace {
 
-class FightCommand : public ScenarioRig {
-protected:
-    void SetUp() override {
-        ScenarioRig::SetUp();
-        engine->AddModule(std::make_unique<NavigationSystem>());
-        engine->AddModule(std::make_unique<AnimationSystem>());
-        ASSERT_TRUE(engine->LoadSceneNow(1));
-    }
-};
+class FightCommand : public NpcLevelRig {};
 
 TEST_F(FightCommand, PropsStandFirstAndAGroupMayMixKinds) {
     auto lines = Run(R"([

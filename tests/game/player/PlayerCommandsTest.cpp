@@ -11,11 +11,8 @@ namespace {
 class PlayerCommands : public WithScenarioRunner<PlayerWorld> {};
 
 TEST_F(PlayerCommands, BadMembersAreRefusedBeforeAnythingRuns) {
-    struct Case {
-        std::string command;
-        std::string member;  // named in the message
-    };
-    const std::vector<Case> cases = {
+    // Each names the member at fault in its message.
+    const std::vector<RefusedCommand> cases = {
         {R"({"cmd":"move","h":1.5,"v":0,"seconds":1})", "\"h\""},
         {R"({"cmd":"move","h":0,"v":-2,"seconds":1})", "\"v\""},
         {R"({"cmd":"move","h":0,"v":1})", "\"seconds\""},
@@ -26,12 +23,7 @@ TEST_F(PlayerCommands, BadMembersAreRefusedBeforeAnythingRuns) {
         {R"({"cmd":"look","dy":1e9})", "\"dy\""},
         {R"({"cmd":"player","id":3})", "\"id\""},
     };
-    for (const auto& k : cases) {
-        SCOPED_TRACE(k.command);
-        std::string message;
-        EXPECT_FALSE(runner->Check(nlohmann::json::parse("[" + k.command + "]"), message));
-        EXPECT_NE(message.find(k.member), std::string::npos) << message;
-    }
+    ExpectRefused(cases);
 }
 
 TEST_F(PlayerCommands, PlayerWithoutACharacterIsAnError) {

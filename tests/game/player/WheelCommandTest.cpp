@@ -17,11 +17,8 @@ protected:
 };
 
 TEST_F(WheelCommand, BadMembersAreRefusedBeforeAnythingRuns) {
-    struct Case {
-        std::string command;
-        std::string member;
-    };
-    const std::vector<Case> cases = {
+    // Each names the member at fault in its message.
+    const std::vector<RefusedCommand> cases = {
         {R"({"cmd":"wheel"})", "\"notches\""},
         {R"({"cmd":"wheel","notches":1.5})", "\"notches\""},
         {R"({"cmd":"wheel","notches":21})", "\"notches\""},
@@ -29,12 +26,7 @@ TEST_F(WheelCommand, BadMembersAreRefusedBeforeAnythingRuns) {
         {R"({"cmd":"wheel","notches":-1,"y":"top"})", "\"y\""},
         {R"({"cmd":"wheel","notches":-1,"far":2})", "\"far\""},
     };
-    for (const auto& k : cases) {
-        SCOPED_TRACE(k.command);
-        std::string message;
-        EXPECT_FALSE(runner->Check(nlohmann::json::parse("[" + k.command + "]"), message));
-        EXPECT_NE(message.find(k.member), std::string::npos) << message;
-    }
+    ExpectRefused(cases);
 }
 
 TEST_F(WheelCommand, ATurnAnswersWithTheUseItMetAndDoesIt) {

@@ -4,20 +4,11 @@
 #include <string>
 
 #include "ScenarioRig.h"
-#include "platform/anim/AnimationSystem.h"
-#include "platform/nav/NavigationSystem.h"
 
 namespace {
 
-class NpcCommands : public ScenarioRig {
+class NpcCommands : public NpcLevelRig {
 protected:
-    void SetUp() override {
-        ScenarioRig::SetUp();
-        // NPCs walk the level's navigation mesh and are posed by their animation.
-        engine->AddModule(std::make_unique<NavigationSystem>());
-        engine->AddModule(std::make_unique<AnimationSystem>());
-        ASSERT_TRUE(engine->LoadSceneNow(1));
-    }
     // The one NPC of an `npc` reply with this id.
     static const nlohmann::json* Find(const nlohmann::json& reply, int id) {
         for (auto& n : reply["npcs"])

@@ -9,7 +9,9 @@
 #include "game/ScenarioRunner.h"
 #include "platform/ads/AdSdk.h"
 #include "platform/ads/AdsModule.h"
+#include "platform/anim/AnimationSystem.h"
 #include "platform/input/InputModule.h"
+#include "platform/nav/NavigationSystem.h"
 #include "support/SpawnerRig.h"
 
 class ScenarioRig : public SpawnerRig {
@@ -55,4 +57,16 @@ private:
         return lines;
     }
     std::stringstream out_, err_;
+};
+
+// The level loaded, with NPCs walking its navigation mesh and posed by
+// their animation: the rig of the NPC and fight commands.
+class NpcLevelRig : public ScenarioRig {
+protected:
+    void SetUp() override {
+        ScenarioRig::SetUp();
+        engine->AddModule(std::make_unique<NavigationSystem>());
+        engine->AddModule(std::make_unique<AnimationSystem>());
+        ASSERT_TRUE(engine->LoadSceneNow(1));
+    }
 };

@@ -12,11 +12,7 @@ namespace {
 class WeaponCommands : public WithScenarioRunner<WeaponWorld> {};
 
 TEST_F(WeaponCommands, BadMembersAreRefusedBeforeAnythingRuns) {
-    struct Case {
-        std::string command;
-        std::string member;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<RefusedCommand> cases = {
         {R"({"cmd":"fire"})", "\"seconds\""},
         {R"({"cmd":"fire","seconds":-1})", "\"seconds\""},
         {R"({"cmd":"fire","seconds":1,"release":"no"})", "\"release\""},
@@ -26,12 +22,7 @@ TEST_F(WeaponCommands, BadMembersAreRefusedBeforeAnythingRuns) {
         {R"({"cmd":"reload","id":1})", "\"id\""},
         {R"({"cmd":"pickup","name":"Pistol"})", "\"name\""},
     };
-    for (const auto& k : cases) {
-        SCOPED_TRACE(k.command);
-        std::string message;
-        EXPECT_FALSE(runner->Check(nlohmann::json::parse("[" + k.command + "]"), message));
-        EXPECT_NE(message.find(k.member), std::string::npos) << message;
-    }
+    ExpectRefused(cases);
 }
 
 TEST_F(WeaponCommands, TheCommandsDriveTheInventoryAndAnswerWithIt) {
