@@ -1,5 +1,6 @@
 // The sandbox executable: opens the game on the main menu, or runs it
 // headless for a number of frames, or writes a screenshot of the first frames.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -54,7 +55,13 @@ const std::vector<Option>& Options() {
         {"--runs", "N", [](Args& a, const char* v) { a.modes.runs = std::atoi(v); }},
         {"--plot", "FILE", [](Args& a, const char* v) { a.modes.plot = v; }},
         {"--odds-worker", "FILE", [](Args& a, const char* v) { a.modes.oddsWorker = v; }},
-        {"--soak", "SECONDS", [](Args& a, const char* v) { a.modes.soakSeconds = std::atof(v); }},
+        // Not a number, or below 0: NaN, which the soak refuses (a negative
+        // value would read as "no soak asked for").
+        {"--soak", "SECONDS", [](Args& a, const char* v) {
+             char* end = nullptr;
+             const double seconds = std::strtod(v, &end);
+             a.modes.soakSeconds = end != v && *end == '\0' && seconds >= 0 ? seconds : std::nan("");
+         }},
         {"--npcs", "N", [](Args& a, const char* v) { a.modes.npcs = std::atoi(v); }},
         {"--keep-going", nullptr, [](Args& a, const char*) { a.modes.keepGoing = true; }},
     };
