@@ -305,10 +305,10 @@ void Fight(ScenarioRunner& runner, const Args& a, Reply& reply) {
     Engine& e = runner.GetEngine();
     RequireSpawner();
     if (!GroupManager::Instance) throw ScenarioError{"no group registry in this scene"};
-    OddsSpec spec;
-    spec.groups = ReadOddsGroups(a.Object("groups"));
-    if (a.Has("props")) spec.props = ReadOddsProps(a.Object("props"));
-    spec.seconds = a.Has("seconds") ? a.Number("seconds") : 60.0f;
+    OddsSpec fight;
+    fight.groups = ReadOddsGroups(a.Object("groups"));
+    if (a.Has("props")) fight.props = ReadOddsProps(a.Object("props"));
+    fight.seconds = a.Has("seconds") ? a.Number("seconds") : 60.0f;
     PlaceCopy place = [&e](Template& t, Vector3 at, Quaternion rotation) -> SceneObject* {
         try {
             return PlaceTemplateCopy(e, t, at, rotation);
@@ -318,7 +318,7 @@ void Fight(ScenarioRunner& runner, const Args& a, Reply& reply) {
     };
     FightOutcome outcome;
     std::string error;
-    if (!StageFight(e, spec, place, ScenarioRunner::kFrameTime, 0, outcome, error)) throw ScenarioError{error};
+    if (!StageFight(e, fight, place, ScenarioRunner::kFrameTime, 0, outcome, error)) throw ScenarioError{error};
     Reply survivors = Reply::object(), deaths = Reply::object(), placed = Reply::object();
     for (size_t s = 0; s < outcome.groups.size(); ++s) {
         std::string key = std::to_string(outcome.groups[s]);

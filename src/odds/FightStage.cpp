@@ -36,7 +36,7 @@ int Standing(const Side& side) {
 }
 }  // namespace
 
-bool StageFight(Engine& e, const OddsSpec& spec, const PlaceCopy& place, float frameTime, double sampleSeconds,
+bool StageFight(Engine& e, const OddsSpec& fight, const PlaceCopy& place, float frameTime, double sampleSeconds,
                 FightOutcome& out, std::string& error) {
     out = FightOutcome{};
     ObjectSpawner* spawner = ObjectSpawner::Instance;
@@ -50,7 +50,7 @@ bool StageFight(Engine& e, const OddsSpec& spec, const PlaceCopy& place, float f
     }
     // Every name and template is found before anything is placed.
     std::vector<Side> sides;
-    for (const OddsGroup& g : spec.groups) {
+    for (const OddsGroup& g : fight.groups) {
         Side side;
         side.group = g.group;
         for (const OddsFighters& f : g.fighters) {
@@ -66,20 +66,20 @@ bool StageFight(Engine& e, const OddsSpec& spec, const PlaceCopy& place, float f
         sides.push_back(std::move(side));
     }
     std::vector<Template*> props;
-    for (size_t i = 0; i < spec.props.size(); ++i) {
+    for (size_t i = 0; i < fight.props.size(); ++i) {
         std::string why;
-        auto* t = dynamic_cast<Template*>(e.Assets().LoadAny(spec.props[i].templateId, &why));
+        auto* t = dynamic_cast<Template*>(e.Assets().LoadAny(fight.props[i].templateId, &why));
         if (!t) {
             error = "props[" + std::to_string(i) + "]: " +
-                    (why.empty() ? "\"" + spec.props[i].templateId + "\" is not a template" : why);
+                    (why.empty() ? "\"" + fight.props[i].templateId + "\" is not a template" : why);
             return false;
         }
         props.push_back(t);
     }
     // Props first, so the fighters find their spots beside them.
     for (size_t i = 0; i < props.size(); ++i) {
-        if (!place(*props[i], spec.props[i].at, props[i]->Root().GetTransform().LocalRotation())) {
-            error = "props[" + std::to_string(i) + "]: \"" + spec.props[i].templateId +
+        if (!place(*props[i], fight.props[i].at, props[i]->Root().GetTransform().LocalRotation())) {
+            error = "props[" + std::to_string(i) + "]: \"" + fight.props[i].templateId +
                     "\" finds no room at that point";
             return false;
         }
@@ -108,7 +108,7 @@ bool StageFight(Engine& e, const OddsSpec& spec, const PlaceCopy& place, float f
     }
 
     const double start = Time::GameTime();
-    const double until = start + spec.seconds;
+    const double until = start + fight.seconds;
     std::vector<int> before;
     for (const Side& side : sides) before.push_back(Standing(side));
     out.curve.push_back(before);

@@ -16,7 +16,7 @@ class SceneObject;
 class Template;
 
 struct FightOutcome {
-    std::vector<int> groups;     // group numbers, in spec order
+    std::vector<int> groups;     // group numbers, in fight order
     std::vector<int> placed;     // NPCs that found a spot, per group
     std::vector<int> survivors;  // standing at the end
     std::vector<int> deaths;
@@ -35,5 +35,5 @@ using PlaceCopy = std::function<SceneObject*(Template&, Vector3, Quaternion)>;
 // False with an error (an NPC name the catalogue does not hold, a template
 // that cannot be loaded or placed, a scene without spawner or groups) before
 // any frame runs; what was placed by then stays.
-bool StageFight(Engine& engine, const OddsSpec& spec, const PlaceCopy& place, float frameTime,
+bool StageFight(Engine& engine, const OddsSpec& fight, const PlaceCopy& place, float frameTime,
                 double sampleSeconds, FightOutcome& out, std::string& error);

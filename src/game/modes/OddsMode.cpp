@@ -32,7 +32,7 @@ extern "C" void OnInterrupt(int) { interrupted = 1; }
 
 // Names the content must hold for the fight, checked before any worker
 // starts: the catalogue's NPC names and the props' template files.
-bool CheckAgainstContent(const fs::path& file, const OddsSpec& spec, const fs::path& assets, std::string& error) {
+bool CheckAgainstContent(const fs::path& file, const OddsSpec& fight, const fs::path& assets, std::string& error) {
     std::set<std::string> names;
     std::error_code ec;
     const fs::path catalogue = assets / "catalogue" / "npc";
@@ -44,7 +44,7 @@ bool CheckAgainstContent(const fs::path& file, const OddsSpec& spec, const fs::p
     }
     // Without a catalogue folder the workers' own check is the only one.
     if (!names.empty())
-        for (const OddsGroup& g : spec.groups)
+        for (const OddsGroup& g : fight.groups)
             for (size_t i = 0; i < g.fighters.size(); ++i)
                 if (!names.count(g.fighters[i].npc)) {
                     std::string where = "groups[\"";
@@ -61,8 +61,8 @@ bool CheckAgainstContent(const fs::path& file, const OddsSpec& spec, const fs::p
                             "\" in the catalogue (" + known + ")";
                     return false;
                 }
-    for (size_t i = 0; i < spec.props.size(); ++i) {
-        const std::string& id = spec.props[i].templateId;
+    for (size_t i = 0; i < fight.props.size(); ++i) {
+        const std::string& id = fight.props[i].templateId;
         if (id.find("..") != std::string::npos || !fs::is_regular_file(assets / (id + ".json"), ec)) {
             error = file.string() + ": props[" + std::to_string(i) + "][\"template\"]: no template \"" + id +
                     "\" in " + assets.string();
@@ -148,9 +148,9 @@ int RunOdds(const Request& request, const AppOptions& app) {
         std::fprintf(stderr, "sandbox: --plot must name a .png file\n");
         return 2;
     }
-    OddsSpec spec;
+    OddsSpec fight;
     std::string error;
-    if (!OddsSpec::ParseFile(request.odds, spec, error) || !CheckAgainstContent(request.odds, spec, app.assets, error)) {
+    if (!OddsSpec::ParseFile(request.odds, fight, error) || !CheckAgainstContent(request.odds, fight, app.assets, error)) {
         std::fprintf(stderr, "sandbox: %s\n", error.c_str());
         return 2;
     }
@@ -161,7 +161,7 @@ int RunOdds(const Request& request, const AppOptions& app) {
     OddsJob job;
     OddsJobOptions options;
     options.assets = app.assets;
-    if (!job.Start(spec, request.runs, options, error)) {
+    if (!job.Start(fight, request.runs, options, error)) {
         std::fprintf(stderr, "sandbox: %s\n", error.c_str());
         return 1;
     }
@@ -187,9 +187,9 @@ int RunOdds(const Request& request, const AppOptions& app) {
     std::fprintf(stderr, "odds: %d runs in %.1f s\n", job.Done(), wall);
     if (!request.plot.empty()) {
         std::string title = "Who would win?";
-        for (size_t g = 0; g < spec.groups.size(); ++g) {
+        for (size_t g = 0; g < fight.groups.size(); ++g) {
             title += g == 0 ? " " : " vs ";
-            title += OddsGroupLabel(spec.groups[g]);
+            title += OddsGroupLabel(fight.groups[g]);
         }
         if (!WriteOddsChart(request.plot, result, title, error)) {
             std::fprintf(stderr, "sandbox: %s\n", error.c_str());
@@ -202,15 +202,15 @@ int RunOdds(const Request& request, const AppOptions& app) {
 
 int PrepareOddsWorker(const Request& request, AppOptions& app) {
     if (request.oddsWorker.empty()) return kGoOn;
-    OddsSpec spec;
+    OddsSpec fight;
     std::string error;
-    if (!OddsSpec::ParseFile(request.oddsWorker, spec, error)) {
+    if (!OddsSpec::ParseFile(request.oddsWorker, fight, error)) {
         std::fprintf(stderr, "sandbox: %s\n", error.c_str());
         return 2;
     }
     app.headless = true;
     const uint32_t seed = app.seed;
-    app.run = [spec, seed](Engine& engine) {
+    app.run = [fight, seed](Engine& engine) {
         FightOutcome outcome;
         std::string why;
         bool staged = false;
@@ -224,7 +224,7 @@ int PrepareOddsWorker(const Request& request, AppOptions& app) {
                                 return nullptr;
                             }
                         };
-                        staged = StageFight(engine, spec, place, ScenarioRunner::kFrameTime, kOddsSampleSeconds,
+                        staged = StageFight(engine, fight, place, ScenarioRunner::kFrameTime, kOddsSampleSeconds,
                                             outcome, why);
                     }});
         std::ostringstream replies, errors;
